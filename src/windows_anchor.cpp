@@ -1,0 +1,1 @@
+// Keeps the windows library non-empty while its folders fill in.
