@@ -1,0 +1,191 @@
+#include "ui/TaskDialogWindow.h"
+
+#include <QCommandLinkButton>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/Clock.h"
+
+namespace ui {
+
+static_assert(int(QDialogButtonBox::Ok) == int(QMessageBox::Ok)
+                  && int(QDialogButtonBox::Cancel) == int(QMessageBox::Cancel)
+                  && int(QDialogButtonBox::Yes) == int(QMessageBox::Yes),
+              "task dialogs answer common buttons with QMessageBox's values");
+
+namespace {
+QLabel* textLabel(const QString& text, const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(TaskDialogWindow::displayText(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QStyle::StandardPixmap pixmapFor(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QStyle::SP_MessageBoxInformation;
+    case Icon::Warning: return QStyle::SP_MessageBoxWarning;
+    case Icon::Error: return QStyle::SP_MessageBoxCritical;
+    case Icon::Question: return QStyle::SP_MessageBoxQuestion;
+    case Icon::None: break;
+    }
+    return QStyle::SP_CustomBase;
+}
+} // namespace
+
+void TaskDialogWindow::makeDefault(QAbstractButton* button)
+{
+    if (auto* push = qobject_cast<QPushButton*>(button)) // command links are push buttons too
+        push->setDefault(true);
+}
+
+QString TaskDialogWindow::displayText(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+TaskDialogWindow::TaskDialogWindow(const TaskDialog& spec, bool withInput, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TaskDialog"));
+    setWindowTitle(spec.title);
+    setMinimumWidth(420);
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* head = new QHBoxLayout;
+    if (spec.icon != Icon::None) {
+        auto* iconLabel = new QLabel(this);
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        iconLabel->setPixmap(style()->standardIcon(pixmapFor(spec.icon), nullptr, this).pixmap(size, size));
+        iconLabel->setAlignment(Qt::AlignTop);
+        head->addWidget(iconLabel);
+    }
+    auto* texts = new QVBoxLayout;
+    if (!spec.instruction.isEmpty()) {
+        QLabel* instruction = textLabel(spec.instruction, "InstructionLabel", this);
+        QFont big = instruction->font();
+        big.setBold(true);
+        big.setPointSizeF(big.pointSizeF() * 1.25);
+        instruction->setFont(big);
+        texts->addWidget(instruction);
+    }
+    if (!spec.content.isEmpty())
+        texts->addWidget(textLabel(spec.content, "ContentLabel", this));
+    head->addLayout(texts, 1);
+    layout->addLayout(head);
+
+    if (withInput)
+        addInput(spec);
+
+    QList<QAbstractButton*> commandButtons;
+    for (int i = 0; i < spec.commands.size(); ++i) {
+        QAbstractButton* button = nullptr;
+        if (spec.commandLinks)
+            button = new QCommandLinkButton(spec.commands.at(i), this);
+        else
+            button = new QPushButton(spec.commands.at(i), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(FirstCommand + i));
+        const int answer = FirstCommand + i;
+        connect(button, &QAbstractButton::clicked, this, [this, answer] { done(answer); });
+        if (answer == spec.defaultButton)
+            makeDefault(button);
+        commandButtons << button;
+        if (spec.commandLinks)
+            layout->addWidget(button);
+    }
+
+    QMessageBox::StandardButtons common = spec.buttons;
+    if (withInput && spec.commands.isEmpty() && common == QMessageBox::NoButton)
+        common = QMessageBox::Ok | QMessageBox::Cancel;
+    const bool pushCommands = !spec.commandLinks && !commandButtons.isEmpty();
+    if (common != QMessageBox::NoButton || pushCommands) {
+        // QMessageBox and QDialogButtonBox share their button values.
+        auto* box = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(common)), this);
+        box->setObjectName(QStringLiteral("ButtonBox"));
+        if (pushCommands) {
+            for (QAbstractButton* button : commandButtons)
+                box->addButton(button, QDialogButtonBox::ActionRole);
+        }
+        if (QAbstractButton* standard = box->button(QDialogButtonBox::StandardButton(spec.defaultButton)))
+            makeDefault(standard);
+        connect(box, &QDialogButtonBox::clicked, this, [this, box](QAbstractButton* button) {
+            const QDialogButtonBox::StandardButton standard = box->standardButton(button);
+            if (standard != QDialogButtonBox::NoButton)
+                done(int(standard));
+        });
+        layout->addWidget(box);
+    }
+
+    if (!spec.footer.isEmpty()) {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+        QLabel* footer = textLabel(spec.footer, "FooterLabel", this);
+        QFont small = footer->font();
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+        footer->setFont(small);
+        layout->addWidget(footer);
+    }
+}
+
+void TaskDialogWindow::addInput(const TaskDialog& spec)
+{
+    switch (spec.input) {
+    case InputKind::Text:
+        m_edit = new QLineEdit(spec.text, this);
+        m_edit->setObjectName(QStringLiteral("InputEdit"));
+        m_edit->selectAll();
+        layout()->addWidget(m_edit);
+        m_edit->setFocus();
+        break;
+    case InputKind::Date:
+        m_date = new QDateEdit(spec.date.isValid() ? spec.date : platform::Clock::today(), this);
+        m_date->setObjectName(QStringLiteral("InputDate"));
+        m_date->setCalendarPopup(true);
+        layout()->addWidget(m_date);
+        m_date->setFocus();
+        break;
+    case InputKind::Number:
+        m_number = new QDoubleSpinBox(this);
+        m_number->setObjectName(QStringLiteral("InputNumber"));
+        m_number->setDecimals(spec.decimals);
+        m_number->setRange(spec.minimum, spec.maximum);
+        m_number->setValue(spec.number);
+        layout()->addWidget(m_number);
+        m_number->setFocus();
+        break;
+    }
+}
+
+InputAnswer TaskDialogWindow::answer() const
+{
+    InputAnswer a;
+    a.button = result();
+    if (m_edit)
+        a.text = m_edit->text();
+    if (m_date)
+        a.date = m_date->date();
+    if (m_number)
+        a.number = m_number->value();
+    return a;
+}
+
+} // namespace ui
