@@ -1,0 +1,277 @@
+#include "engine/Connection.h"
+
+#include "engine/DbError.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace engine {
+
+namespace {
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+QMutex g_generationMutex;
+QHash<QString, quint64>& generations()
+{
+    static QHash<QString, quint64> g;
+    return g;
+}
+
+}  // namespace
+
+ConnectionParams ConnectionParams::sqlite(const QString& file, bool create)
+{
+    ConnectionParams p;
+    p.backend = Backend::SQLite;
+    p.file = file;
+    p.createIfMissing = create;
+    return p;
+}
+
+ConnectionParams ConnectionParams::fromUrl(const QString& text)
+{
+    const QUrl url(text);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("sqlite") || scheme == QLatin1String("file"))
+        return sqlite(url.path());
+    if (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))
+        throw DbError(QStringLiteral("The database address \"%1\" is neither sqlite: nor postgresql:")
+                          .arg(url.toString(QUrl::RemovePassword)));
+    if (!url.password().isEmpty())
+        throw DbError(QStringLiteral("The database address for %1 holds a password. Put the password "
+                                     "in the PostgreSQL password file (~/.pgpass) instead.")
+                          .arg(url.host()));
+    ConnectionParams p;
+    p.backend = Backend::PostgreSQL;
+    p.host = url.host();
+    p.port = url.port(5432);
+    p.database = url.path().mid(1);
+    p.user = url.userName();
+    p.service = QUrlQuery(url).queryItemValue(QStringLiteral("service"));
+    return p;
+}
+
+QString ConnectionParams::describe() const
+{
+    if (backend == Backend::SQLite)
+        return QStringLiteral("the database file %1").arg(file);
+    if (!service.isEmpty())
+        return QStringLiteral("the PostgreSQL service %1").arg(service);
+    return QStringLiteral("the PostgreSQL database %1 on %2:%3%4")
+        .arg(database, host.isEmpty() ? QStringLiteral("localhost") : host)
+        .arg(port)
+        .arg(user.isEmpty() ? QString() : QStringLiteral(" as ") + user);
+}
+
+Connection::Connection(const ConnectionParams& params, QString name)
+    : m_params(params), m_name(std::move(name)), m_dialect(SqlDialect::create(params.backend))
+{
+}
+
+Connection::~Connection()
+{
+    m_cache.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::shared_ptr<Connection> Connection::open(const ConnectionParams& params)
+{
+    static QAtomicInteger<int> counter;
+    const QString name = QStringLiteral("qv-%1").arg(counter.fetchAndAddRelaxed(1));
+    std::shared_ptr<Connection> c(new Connection(params, name));
+    QSqlDatabase db = QSqlDatabase::addDatabase(c->m_dialect->driverName(), name);
+
+    if (params.backend == Backend::SQLite) {
+        const QFileInfo fi(params.file);
+        if (!fi.exists() && !params.createIfMissing)
+            throw DbError(QStringLiteral("The database file %1 is missing.").arg(fi.absoluteFilePath()));
+        if (fi.exists() && !fi.isWritable())
+            throw DbError(QStringLiteral("The database file %1 is read-only; the program must be able to write to it.")
+                              .arg(fi.absoluteFilePath()));
+        if (!fi.absoluteDir().exists())
+            throw DbError(QStringLiteral("The folder %1 does not exist.").arg(fi.absolutePath()));
+        db.setDatabaseName(fi.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        if (!params.service.isEmpty()) {
+            db.setConnectOptions(QStringLiteral("service=%1;connect_timeout=5").arg(params.service));
+        } else {
+            db.setHostName(params.host);
+            db.setPort(params.port);
+            db.setDatabaseName(params.database);
+            db.setUserName(params.user);
+            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        }
+    }
+    if (!db.open())
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(params.describe(), errorText(db.lastError())));
+    try {
+        c->m_dialect->configure(db);
+    } catch (const DbError& e) {
+        // A locked file shows here first: the journal mode needs a moment of its own.
+        throw DbError(QStringLiteral("Cannot open %1: %2").arg(params.describe(), e.message()));
+    }
+    return c;
+}
+
+QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds, bool forwardOnly)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
+    if (binds.isEmpty()) {
+        // Statements without values run as they are: PostgreSQL cannot prepare DDL.
+        if (!q.exec(sql))
+            throw DbError(QStringLiteral("Database error in %1: %2\n%3")
+                              .arg(m_params.describe(), errorText(q.lastError()), sql));
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("Database error in %1: %2\n%3")
+                          .arg(m_params.describe(), errorText(q.lastError()), sql));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Database error in %1: %2\n%3")
+                          .arg(m_params.describe(), errorText(q.lastError()), sql));
+    return q;
+}
+
+QSqlQuery& Connection::execCached(const QString& sql, const QVariantList& binds)
+{
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(QStringLiteral("Database error in %1: %2\n%3")
+                              .arg(m_params.describe(), errorText(q.lastError()), sql));
+        it = m_cache.insert(sql, q);
+    }
+    QSqlQuery& q = it.value();
+    q.finish();
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Database error in %1: %2\n%3")
+                          .arg(m_params.describe(), errorText(q.lastError()), sql));
+    return q;
+}
+
+bool Connection::hasTable(const TableDef& def)
+{
+    return database().tables().contains(m_dialect->catalogueName(def.sqlName()), Qt::CaseInsensitive);
+}
+
+QStringList Connection::missingFields(const TableDef& def)
+{
+    const QSqlRecord rec = database().record(m_dialect->catalogueName(def.sqlName()));
+    QStringList missing;
+    for (const FieldDef& f : def.fields) {
+        bool found = false;
+        for (int i = 0; i < rec.count() && !found; ++i)
+            found = rec.fieldName(i).compare(f.name, Qt::CaseInsensitive) == 0;
+        if (!found)
+            missing << f.name;
+    }
+    return missing;
+}
+
+void Connection::createTable(const TableDef& def)
+{
+    exec(m_dialect->createTableSql(def));
+    for (const QString& sql : m_dialect->createIndexSql(def))
+        exec(sql);
+    touch(def.sqlName());
+}
+
+void Connection::dropTable(const TableDef& def)
+{
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect->table(def)));
+    touch(def.sqlName());
+}
+
+void Connection::begin()
+{
+    if (m_depth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    // IMMEDIATE takes SQLite's write lock now rather than midway, so two workstations
+    // never both hold half a change.
+    exec(m_dialect->backend() == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                 : QStringLiteral("BEGIN"));
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("Commit without a transaction"));
+    if (--m_depth > 0)
+        return;
+    if (m_rollbackOnly) {
+        exec(QStringLiteral("ROLLBACK"));
+        throw DbError(QStringLiteral("The change was not saved because part of it failed."));
+    }
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_cache.clear();  // a statement left mid-read would keep the rollback from finishing
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+quint64 Connection::generation(const QString& table)
+{
+    QMutexLocker lock(&g_generationMutex);
+    return generations().value(table.toLower(), 0);
+}
+
+void Connection::touch(const QString& table)
+{
+    QMutexLocker lock(&g_generationMutex);
+    ++generations()[table.toLower()];
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_connection.commit();
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// A connection to the shared database: one SQLite file in the data folder, or a
+// PostgreSQL database on a server. Every view of the program runs its SQL through one
+// of these; the dialect beside it knows the back end's differences.
+
+#include "engine/Schema.h"
+#include "engine/SqlDialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <memory>
+
+namespace engine {
+
+struct ConnectionParams {
+    Backend backend = Backend::SQLite;
+    // SQLite: the database file.
+    QString file;
+    bool createIfMissing = false;  // only `qvdata create` and tests make a new file
+    // PostgreSQL: where the server is. The password is never ours to hold: libpq reads
+    // it from the user's password file (~/.pgpass) or service file.
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString service;  // a name in pg_service.conf, used instead of the fields above
+
+    static ConnectionParams sqlite(const QString& file, bool create = false);
+    // "postgresql://user@host:port/dbname" or "postgresql:///dbname?service=name".
+    // A password in the address is refused: it belongs in the password file.
+    static ConnectionParams fromUrl(const QString& url);
+    // For messages: never holds a secret.
+    QString describe() const;
+};
+
+class Connection {
+public:
+    // Opens or throws DbError saying what and where (missing, locked, read-only file;
+    // server not answering).
+    static std::shared_ptr<Connection> open(const ConnectionParams& params);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const ConnectionParams& params() const { return m_params; }
+    const SqlDialect& dialect() const { return *m_dialect; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+    // Runs one statement with positional binds; throws DbError with the statement's
+    // purpose on failure. The returned query is positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}, bool forwardOnly = true);
+    // The same, with a statement prepared once and kept for reuse.
+    QSqlQuery& execCached(const QString& sql, const QVariantList& binds = {});
+
+    // Schema
+    bool hasTable(const TableDef& def);
+    QStringList missingFields(const TableDef& def);
+    void createTable(const TableDef& def);
+    void dropTable(const TableDef& def);
+
+    // Transactions nest: only the outermost commits or rolls back.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Each table has a change counter, raised on every write made in this process, so
+    // that views can tell whether rows they read earlier may have changed.
+    static quint64 generation(const QString& tableSqlName);
+    static void touch(const QString& tableSqlName);
+
+private:
+    Connection(const ConnectionParams& params, QString name);
+    ConnectionParams m_params;
+    QString m_name;
+    std::unique_ptr<SqlDialect> m_dialect;
+    QHash<QString, QSqlQuery> m_cache;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Work that must be all or nothing:
+//   Transaction t(conn); ...writes...; t.commit();
+// Leaving the scope without commit() rolls back.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#pragma once
+// A dataset is a named cursor over rows: a table view (TableView) or a read-only query
+// (QueryView). It keeps the ordered identities of the rows its filter admits and reads a
+// row's values when it needs them, so a view over 100,000 orders holds 100,000 numbers,
+// not 100,000 records.
+//
+// The model is the one every window of the program is written against:
+//  - a current record, moved with first/next/prior/last/moveTo, with eof and bof;
+//  - states browse, edit and insert; edit(), insert()/append(), post(), cancel(),
+//    deleteRecord(); moving while editing posts first;
+//  - fields by name, letter case ignored, with typed reads (an empty number reads 0, an
+//    empty text '', an empty logical false) and typed writes (text cut to its size);
+//  - a filter text plus an optional per-row record filter, both acting while filtering is on;
+//  - locate(); refresh() keeps the cursor on its row when the row is still admitted;
+//  - a posted row that no longer passes the filter leaves the view at once and the cursor
+//    moves to the row after it;
+//  - events a data module hooks (new record, before/after post, after scroll, ...) and
+//    signals the data-aware controls and grids listen to.
+
+#include "engine/Field.h"
+#include "engine/Filter.h"
+
+#include <QBitArray>
+#include <QFlags>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Connection;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+// Read access to one row's values by field, for record filters.
+class RowValues {
+public:
+    virtual ~RowValues() = default;
+    virtual QVariant value(const QString& field) const = 0;
+    QString asString(const QString& field) const;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(Dataset&)>;
+    using RecordFilter = std::function<bool(const RowValues&)>;
+
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+
+    // ---- opening
+    void open();
+    void close();
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+
+    // ---- navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    // 0-based position among the admitted rows; -1 when the view is empty.
+    int recNo() const;
+    void moveTo(int row);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    // Identity of the current row (0 while inserting or when empty).
+    qint64 rowId() const;
+    bool gotoRowId(qint64 id);
+    qint64 rowIdAt(int row) const;
+
+    // ---- fields
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* field(int index) const { return m_fields[size_t(index)].get(); }
+    // Throws DbError naming the view and the field when there is no such field.
+    Field& fieldByName(const QString& name) const;
+    Field* findField(const QString& name) const;
+    int fieldIndex(const QString& name) const;
+    QList<Field*> fields() const;
+    QList<Field*> visibleFields() const;
+    // Shorthands for fieldByName(name).value() and setValue().
+    QVariant value(const QString& name) const { return fieldByName(name).value(); }
+    void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }
+
+    // A row's stored value without moving the cursor (for grids). Reads rows in blocks
+    // around the one asked for and keeps a few blocks.
+    QVariant valueAt(int row, int fieldIndex) const;
+
+    // ---- filtering
+    // Throws FilterError (and keeps the previous filter) when the text does not parse.
+    void setFilter(const QString& text);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    // A per-row test in code, on top of the filter text; `fields` are those it reads.
+    void setRecordFilter(RecordFilter filter, const QStringList& fields);
+    void clearRecordFilter();
+
+    // ---- search
+    // Moves to the first row, in the view's order, whose fields equal the values.
+    // `fields` is a list separated by ';'. Leaves the cursor where it was on failure.
+    bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {})
+    {
+        return locate(field, QVariantList{value}, options);
+    }
+
+    // Reads the admitted rows again; stays on the same row when it is still admitted.
+    void refresh();
+
+    // ---- editing
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool isModified() const { return m_modified; }
+    // Posts a modified record, or cancels an untouched edit.
+    void checkBrowseMode();
+    virtual bool canModify() const { return true; }
+
+    // ---- events (one handler each, set by the owning data module)
+    Handler onNewRecord;
+    Handler onBeforePost;
+    Handler onAfterPost;
+    Handler onAfterScroll;
+    Handler onBeforeDelete;
+    Handler onAfterDelete;
+    Handler onBeforeEdit;
+    Handler onBeforeInsert;
+    Handler onAfterOpen;
+
+    // Holds back the signals during a long walk over the rows; they are sent once when the
+    // last enableControls() comes.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+signals:
+    // Rows admitted, their order or their number changed: grids reset.
+    void layoutChanged();
+    // The current record moved, or its values changed: controls reload.
+    void currentChanged();
+    // Browse, edit or insert.
+    void stateChanged();
+    // A field of the current record was set while editing.
+    void fieldChanged(int fieldIndex);
+
+protected:
+    friend class Field;
+
+    // ---- what a concrete dataset provides
+    // Identities of the admitted rows, in the view's order.
+    virtual std::vector<qint64> fetchIds() = 0;
+    // Values of the view's fields for each id; a missing row is left out.
+    virtual QHash<qint64, QVector<QVariant>> readRows(const std::vector<qint64>& ids) const = 0;
+    // Whether a row still passes the view's filter and links.
+    virtual bool admits(qint64 id) const = 0;
+    // Whether a change to these fields can move the row in the view's order.
+    virtual bool ordersBy(const QBitArray& changed) const = 0;
+    virtual qint64 writeInsert(const QVector<QVariant>& values, const QBitArray& assigned);
+    virtual void writeUpdate(qint64 id, const QVector<QVariant>& values, const QBitArray& changed);
+    virtual void writeDelete(qint64 id);
+    // Ids of the rows a locate matches, in the view's order, that the view may admit;
+    // {-1} asks the dataset to search its rows in memory.
+    virtual std::vector<qint64> locateCandidates(const QList<Field*>& fields, const QVariantList& values,
+                                                 LocateOptions options);
+    // Whether rows come in identity order (new rows go last).
+    virtual bool naturalOrder() const = 0;
+    // What the view is called in messages.
+    virtual QString describe() const;
+    // Values a new record starts with (a detail view copies its master's link).
+    virtual void initNewRecord(QVector<QVariant>& values, QBitArray& assigned);
+    // The change counter of the rows behind the view.
+    virtual quint64 generation() const { return 0; }
+    // Set up and check what must be known before the first fetch.
+    virtual void prepareOpen() {}
+    // Called by refresh() before the rows are fetched again.
+    virtual void beforeRefresh() {}
+    // Makes the filter text into a filter over this view's fields.
+    FieldLookup fieldLookup() const;
+
+    void addField(const FieldDef& def, bool readOnly = false);
+    void clearFields();
+    const Filter& parsedFilter() const { return m_filter; }
+    bool recordFilterActive() const { return m_filtered && bool(m_recordFilter); }
+    const RecordFilter& recordFilter() const { return m_recordFilter; }
+    const QStringList& recordFilterFields() const { return m_recordFilterFields; }
+
+    // Re-reads the rows (after a change of filter, index or link) and goes to `id` when it
+    // is admitted, else to the first row.
+    void reload(qint64 stayOn = 0);
+    QVariant bufferValue(int index) const { return m_buffer[index]; }
+    void setBufferValue(int index, const QVariant& v);
+
+private:
+    void requireActive(const char* what) const;
+    void requireEditing(const QString& field) const;
+    void loadCurrent();
+    void setPosition(int row);
+    void afterMove();
+    void startInsert(bool appending);
+    void notifyLayout();
+    void notifyCurrent();
+    int positionOf(qint64 id) const;
+    void dropPositionIndex() { m_positionIndex.clear(); }
+    const QVector<QVariant>* cachedRow(int row) const;
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldByName;  // lower-case name -> index
+
+    DatasetState m_state = DatasetState::Inactive;
+    std::vector<qint64> m_ids;
+    mutable QHash<qint64, int> m_positionIndex;
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    QVector<QVariant> m_buffer;
+    QVector<QVariant> m_original;
+    QBitArray m_changed;
+    bool m_modified = false;
+    int m_insertReturn = -1;  // where the cursor goes back to when an insert is cancelled
+
+    QString m_filterText;
+    Filter m_filter;
+    bool m_filtered = false;
+    RecordFilter m_recordFilter;
+    QStringList m_recordFilterFields;
+
+    // Block cache for valueAt(): block number -> rows, with the change counter they were read at.
+    struct Block {
+        quint64 generation = 0;
+        std::vector<QVector<QVariant>> rows;
+    };
+    static constexpr int kBlockSize = 64;
+    static constexpr int kMaxBlocks = 48;
+    mutable QHash<int, Block> m_blocks;
+    mutable std::list<int> m_blockOrder;  // most recent first
+    void dropBlocks() const
+    {
+        m_blocks.clear();
+        m_blockOrder.clear();
+    }
+
+    int m_disableCount = 0;
+    bool m_pendingLayout = false;
+    bool m_pendingCurrent = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+}  // namespace engine

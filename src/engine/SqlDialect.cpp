@@ -1,0 +1,294 @@
+#include "engine/SqlDialect.h"
+
+#include "engine/DbError.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+
+namespace engine {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
+
+// Converts a value handed to a field into the typed value the program works with;
+// an invalid QVariant stays null.
+QVariant normalised(FieldType type, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (type) {
+    case FieldType::Date:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        if (value.typeId() == QMetaType::QString)
+            return QDate::fromString(value.toString().left(10), kDateFormat);
+        return value.toDate();
+    case FieldType::Time:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().time();
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString();
+            QTime t = QTime::fromString(s, kTimeFormat);
+            if (!t.isValid())
+                t = QTime::fromString(s, Qt::ISODateWithMs);
+            return t;
+        }
+        return value.toTime();
+    case FieldType::Logical:
+        return value.toBool();
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return value.toInt();
+    case FieldType::Float:
+    case FieldType::Money:
+        return value.toDouble();
+    case FieldType::Text:
+    case FieldType::Memo: {
+        // A valid but null QString would be bound as NULL; an empty text is ''.
+        const QString s = value.toString();
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    }
+    }
+    return value;
+}
+
+class SqliteDialect final : public SqlDialect {
+public:
+    Backend backend() const override { return Backend::SQLite; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+
+    QString quote(const QString& identifier) const override
+    {
+        QString s = identifier;
+        s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    QString catalogueName(const QString& identifier) const override { return identifier; }
+
+    QString rowIdColumn() const override
+    {
+        return QStringLiteral("\"rid\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+
+    QString columnType(const FieldDef& field) const override
+    {
+        switch (field.type) {
+        case FieldType::Text: return QStringLiteral("TEXT");
+        case FieldType::Memo: return QStringLiteral("TEXT");
+        case FieldType::Date: return QStringLiteral("TEXT");
+        case FieldType::Time: return QStringLiteral("TEXT");
+        case FieldType::Float:
+        case FieldType::Money: return QStringLiteral("REAL");
+        case FieldType::Logical: return QStringLiteral("INTEGER");
+        case FieldType::Integer:
+        case FieldType::AutoInc: return QStringLiteral("INTEGER");
+        }
+        return QStringLiteral("TEXT");
+    }
+
+    QString autoIncInsertValue(const TableDef& def, const FieldDef& field) const override
+    {
+        // One statement, so the database's write lock makes it safe between workstations.
+        return QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
+            .arg(quote(field.name), table(def));
+    }
+
+    QVariant toDb(FieldType type, const QVariant& value) const override
+    {
+        const QVariant v = normalised(type, value);
+        if (v.isNull())
+            return QVariant();
+        switch (type) {
+        case FieldType::Date: return v.toDate().toString(kDateFormat);
+        case FieldType::Time: return v.toTime().toString(kTimeFormat);
+        case FieldType::Logical: return v.toBool() ? 1 : 0;
+        default: return v;
+        }
+    }
+
+    QVariant fromDb(FieldType type, const QVariant& value) const override
+    {
+        return normalised(type, value);
+    }
+
+    QString orderTerm(const QString& columnSql, FieldType, bool descending) const override
+    {
+        // SQLite puts NULL first in ascending order and compares text by bytes already.
+        return descending ? columnSql + QStringLiteral(" DESC") : columnSql;
+    }
+    QString binaryText(const QString& columnSql) const override { return columnSql; }
+
+    QString emptyValueSql(FieldType type) const override
+    {
+        switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::Date:
+        case FieldType::Time: return QStringLiteral("''");
+        default: return QStringLiteral("0");
+        }
+    }
+
+    void configure(QSqlDatabase& db) const override
+    {
+        QSqlQuery q(db);
+        // WAL keeps readers and the writer out of each other's way and survives a kill.
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                                   "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-16000"}) {
+            if (!q.exec(QString::fromLatin1(pragma)))
+                throw DbError(QStringLiteral("Cannot prepare the database %1: %2")
+                                  .arg(db.databaseName(), q.lastError().text()));
+        }
+    }
+};
+
+class PostgresDialect final : public SqlDialect {
+public:
+    Backend backend() const override { return Backend::PostgreSQL; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    // Identifiers are kept in lower case on the server, so that a hand-written query
+    // such as `SELECT Contacts.Name FROM ...` finds them; quoting keeps words like
+    // "Index", "Group" and "Option" usable as column names.
+    QString quote(const QString& identifier) const override
+    {
+        QString s = identifier.toLower();
+        s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    QString catalogueName(const QString& identifier) const override { return identifier.toLower(); }
+
+    QString rowIdColumn() const override
+    {
+        return QStringLiteral("\"rid\" BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    }
+
+    QString columnType(const FieldDef& field) const override
+    {
+        switch (field.type) {
+        case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(qMax(1, field.size));
+        case FieldType::Memo: return QStringLiteral("TEXT");
+        case FieldType::Date: return QStringLiteral("DATE");
+        case FieldType::Time: return QStringLiteral("TIME(3)");
+        case FieldType::Float:
+        case FieldType::Money: return QStringLiteral("DOUBLE PRECISION");
+        case FieldType::Logical: return QStringLiteral("BOOLEAN");
+        case FieldType::Integer: return QStringLiteral("INTEGER");
+        case FieldType::AutoInc: return QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY");
+        }
+        return QStringLiteral("TEXT");
+    }
+
+    QString autoIncInsertValue(const TableDef&, const FieldDef&) const override { return {}; }
+
+    QVariant toDb(FieldType type, const QVariant& value) const override
+    {
+        const QVariant v = normalised(type, value);
+        if (v.isNull()) {
+            // Typed nulls, so the server need not guess a parameter's type.
+            switch (type) {
+            case FieldType::Date: return QVariant(QMetaType::fromType<QDate>());
+            case FieldType::Time: return QVariant(QMetaType::fromType<QTime>());
+            case FieldType::Logical: return QVariant(QMetaType::fromType<bool>());
+            case FieldType::Integer:
+            case FieldType::AutoInc: return QVariant(QMetaType::fromType<int>());
+            case FieldType::Float:
+            case FieldType::Money: return QVariant(QMetaType::fromType<double>());
+            default: return QVariant(QMetaType::fromType<QString>());
+            }
+        }
+        return v;
+    }
+
+    QVariant fromDb(FieldType type, const QVariant& value) const override
+    {
+        return normalised(type, value);
+    }
+
+    QString orderTerm(const QString& columnSql, FieldType type, bool descending) const override
+    {
+        QString term = isTextual(type) ? binaryText(columnSql) : columnSql;
+        return descending ? term + QStringLiteral(" DESC NULLS LAST")
+                          : term + QStringLiteral(" NULLS FIRST");
+    }
+    QString binaryText(const QString& columnSql) const override
+    {
+        return columnSql + QStringLiteral(" COLLATE \"C\"");
+    }
+
+    QString emptyValueSql(FieldType type) const override
+    {
+        switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo: return QStringLiteral("''");
+        case FieldType::Date: return QStringLiteral("DATE '-infinity'");
+        case FieldType::Time: return QStringLiteral("TIME '00:00'");
+        case FieldType::Logical: return QStringLiteral("FALSE");
+        default: return QStringLiteral("0");
+        }
+    }
+
+    void configure(QSqlDatabase& db) const override
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<SqlDialect> SqlDialect::create(Backend backend)
+{
+    if (backend == Backend::PostgreSQL)
+        return std::make_unique<PostgresDialect>();
+    return std::make_unique<SqliteDialect>();
+}
+
+QString SqlDialect::createTableSql(const TableDef& def) const
+{
+    QStringList columns{rowIdColumn()};
+    for (const FieldDef& f : def.fields)
+        columns << quote(f.name) + QLatin1Char(' ') + columnType(f);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table(def), columns.join(QStringLiteral(", ")));
+}
+
+QString SqlDialect::indexName(const TableDef& def, const IndexDef& index, int ordinal) const
+{
+    // Index names share one name space per database, so they carry the table's name.
+    const QString stem = index.name.isEmpty()
+        ? QStringLiteral("ix%1_%2").arg(ordinal).arg(index.fields.join(QLatin1Char('_')))
+        : index.name;
+    return def.sqlName() + QLatin1Char('_') + stem;
+}
+
+QStringList SqlDialect::createIndexSql(const TableDef& def) const
+{
+    QStringList out;
+    int ordinal = 0;
+    for (const IndexDef& ix : def.indexes) {
+        ++ordinal;
+        QStringList cols;
+        for (const QString& f : ix.fields) {
+            const FieldDef* fd = def.field(f);
+            cols << (fd && isTextual(fd->type) ? binaryText(quote(fd->name)) : quote(fd ? fd->name : f));
+        }
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+                        quote(indexName(def, ix, ordinal)), table(def),
+                        cols.join(QStringLiteral(", ")));
+    }
+    // Auto-increment columns are looked up by their maximum on every insert.
+    for (const FieldDef& f : def.fields)
+        if (f.type == FieldType::AutoInc && backend() == Backend::SQLite)
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(quote(def.sqlName() + QStringLiteral("_auto_") + f.name), table(def),
+                            quote(f.name));
+    return out;
+}
+
+}  // namespace engine

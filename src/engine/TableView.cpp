@@ -1,0 +1,484 @@
+#include "engine/TableView.h"
+
+#include "engine/DbError.h"
+
+#include <QSqlRecord>
+
+namespace engine {
+
+namespace {
+
+constexpr int kReadBlock = 64;
+
+// Values of the fields a record filter reads, straight from the fetch query's row.
+class QueryRowValues final : public RowValues {
+public:
+    QueryRowValues(const QSqlQuery& q, const Dataset& ds, const QStringList& fields, int firstColumn,
+                   const SqlDialect& dialect)
+        : m_q(q), m_ds(ds), m_fields(fields), m_first(firstColumn), m_dialect(dialect) {}
+    QVariant value(const QString& field) const override
+    {
+        for (int i = 0; i < m_fields.size(); ++i)
+            if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0) {
+                const Field& f = m_ds.fieldByName(m_fields[i]);
+                return m_dialect.fromDb(f.type(), m_q.value(m_first + i));
+            }
+        throw DbError(QStringLiteral("%1: the record filter reads %2, which it did not declare").arg(m_ds.name(), field));
+    }
+
+private:
+    const QSqlQuery& m_q;
+    const Dataset& m_ds;
+    const QStringList& m_fields;
+    int m_first;
+    const SqlDialect& m_dialect;
+};
+
+}  // namespace
+
+TableView::TableView(std::shared_ptr<Connection> connection, const TableDef& table, QObject* parent)
+    : Dataset(parent), m_connection(std::move(connection)), m_table(table)
+{
+    for (const FieldDef& f : m_table.fields)
+        addField(f, f.type == FieldType::AutoInc);
+}
+
+TableView::~TableView()
+{
+    if (m_master)
+        disconnect(m_masterConnection);
+}
+
+QString TableView::describe() const
+{
+    return objectName().isEmpty() ? m_table.fileName
+                                  : QStringLiteral("%1 (%2)").arg(objectName(), m_table.fileName);
+}
+
+void TableView::setFieldList(const QStringList& names)
+{
+    if (isActive())
+        throw DbError(QStringLiteral("%1: the field list is set before opening").arg(describe()));
+    QList<FieldDef> defs;
+    for (const QString& n : names) {
+        const FieldDef* f = m_table.field(n.trimmed());
+        if (!f)
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(describe(), n));
+        defs << *f;
+    }
+    clearFields();
+    for (const FieldDef& f : defs)
+        addField(f, f.type == FieldType::AutoInc);
+}
+
+void TableView::setIndexName(const QString& name)
+{
+    QStringList fields;
+    if (!name.isEmpty()) {
+        const IndexDef* ix = m_table.index(name);
+        if (!ix)
+            throw DbError(QStringLiteral("%1: Index '%2' not found").arg(describe(), name));
+        fields = ix->fields;
+    }
+    checkBrowseMode();
+    m_indexName = name;
+    m_orderFields = fields;
+    if (isActive())
+        reload(rowId());
+}
+
+void TableView::setIndexFieldNames(const QString& text)
+{
+    QStringList fields;
+    for (const QString& n : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const FieldDef* f = m_table.field(n.trimmed());
+        if (!f)
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(describe(), n));
+        fields << f->name;
+    }
+    checkBrowseMode();
+    m_indexName.clear();
+    m_orderFields = fields;
+    if (isActive())
+        reload(rowId());
+}
+
+void TableView::setMasterSource(Dataset* master, const QString& masterFields, const QString& detailFields)
+{
+    if (m_master)
+        disconnect(m_masterConnection);
+    m_master = master;
+    m_masterFields.clear();
+    m_detailFields.clear();
+    if (master) {
+        m_masterFields = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        m_detailFields = detailFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (m_masterFields.size() != m_detailFields.size() || m_masterFields.isEmpty())
+            throw DbError(QStringLiteral("%1: the master fields and detail fields do not pair up").arg(describe()));
+        for (const QString& f : m_detailFields)
+            fieldByName(f);
+        for (const QString& f : m_masterFields)
+            master->fieldByName(f);
+        m_masterConnection = connect(master, &Dataset::currentChanged, this, &TableView::masterMoved);
+    }
+    m_linkValues = linkValues();
+    if (isActive())
+        reload();
+}
+
+QVariantList TableView::linkValues() const
+{
+    QVariantList v;
+    if (!m_master)
+        return v;
+    if (!m_master->isActive())
+        return QVariantList(m_masterFields.size());
+    for (const QString& f : m_masterFields)
+        v << m_master->fieldByName(f).value();
+    return v;
+}
+
+void TableView::masterMoved()
+{
+    const QVariantList now = linkValues();
+    if (now == m_linkValues)
+        return;
+    m_linkValues = now;
+    if (isActive()) {
+        checkBrowseMode();
+        reload();
+    }
+}
+
+void TableView::initNewRecord(QVector<QVariant>& values, QBitArray& assigned)
+{
+    if (!m_master)
+        return;
+    for (int i = 0; i < m_detailFields.size(); ++i) {
+        const int fi = fieldIndex(m_detailFields[i]);
+        values[fi] = m_linkValues.value(i);
+        assigned.setBit(fi);
+    }
+}
+
+void TableView::emptyTable()
+{
+    checkBrowseMode();
+    m_connection->exec(QStringLiteral("DELETE FROM %1").arg(m_connection->dialect().table(m_table)));
+    touch();
+    if (isActive())
+        reload();
+}
+
+// ------------------------------------------------------------------ SQL pieces
+
+QString TableView::col(const QString& field) const
+{
+    return m_connection->dialect().column(field);
+}
+
+QString TableView::columns() const
+{
+    QStringList c{col(QString::fromLatin1(kRowIdColumn))};
+    for (const Field* f : fields())
+        c << col(f->name());
+    return c.join(QStringLiteral(", "));
+}
+
+QString TableView::orderBy() const
+{
+    QStringList terms;
+    for (const QString& f : m_orderFields) {
+        const FieldDef* fd = m_table.field(f);
+        terms << m_connection->dialect().orderTerm(col(f), fd ? fd->type : FieldType::Text);
+    }
+    terms << col(QString::fromLatin1(kRowIdColumn));
+    return terms.join(QStringLiteral(", "));
+}
+
+bool TableView::hasConditions() const
+{
+    return (isFiltered() && !parsedFilter().isEmpty()) || m_master;
+}
+
+QString TableView::whereSql(QVariantList& binds) const
+{
+    QStringList parts;
+    if (isFiltered() && !parsedFilter().isEmpty())
+        parts << parsedFilter().toSql(m_connection->dialect(),
+                                      [this](const FieldDef& f) { return col(f.name); }, binds);
+    if (m_master) {
+        for (int i = 0; i < m_detailFields.size(); ++i) {
+            const QVariant v = m_linkValues.value(i);
+            if (!v.isValid() || v.isNull()) {
+                parts << QStringLiteral("(1 = 0)");  // no master row: no details
+                continue;
+            }
+            const Field& f = fieldByName(m_detailFields[i]);
+            parts << QStringLiteral("(%1 = ?)").arg(col(f.name()));
+            binds << m_connection->dialect().toDb(f.type(), v);
+        }
+    }
+    return parts.isEmpty() ? QStringLiteral("(1 = 1)") : parts.join(QStringLiteral(" AND "));
+}
+
+QVector<QVariant> TableView::rowFrom(const QSqlQuery& q, int firstColumn) const
+{
+    const SqlDialect& d = m_connection->dialect();
+    QVector<QVariant> row(fieldCount());
+    for (int i = 0; i < fieldCount(); ++i)
+        row[i] = d.fromDb(field(i)->type(), q.value(firstColumn + i));
+    return row;
+}
+
+bool TableView::passesRecordFilter(const QSqlQuery& q, int firstColumn) const
+{
+    if (!recordFilterActive())
+        return true;
+    const QueryRowValues values(q, *this, recordFilterFields(), firstColumn, m_connection->dialect());
+    return recordFilter()(values);
+}
+
+void TableView::touch() const
+{
+    Connection::touch(m_table.sqlName());
+}
+
+quint64 TableView::generation() const
+{
+    return Connection::generation(m_table.sqlName());
+}
+
+// ------------------------------------------------------------------ dataset
+
+void TableView::prepareOpen()
+{
+    if (m_schemaChecked)
+        return;
+    if (!m_connection->hasTable(m_table))
+        throw DbError(QStringLiteral("The table %1 is missing from %2.")
+                          .arg(m_table.fileName, m_connection->params().describe()));
+    const QStringList missing = m_connection->missingFields(m_table);
+    QStringList used;
+    for (const QString& m : missing)
+        if (findField(m))
+            used << m;
+    if (!used.isEmpty())
+        throw DbError(QStringLiteral("The table %1 in %2 lacks the fields %3.")
+                          .arg(m_table.fileName, m_connection->params().describe(), used.join(QStringLiteral(", "))));
+    m_schemaChecked = true;
+}
+
+std::vector<qint64> TableView::fetchIds()
+{
+    QVariantList binds;
+    const QString where = whereSql(binds);
+    QStringList rf;
+    if (recordFilterActive())
+        for (const QString& f : recordFilterFields())
+            rf << col(fieldByName(f).name());
+    const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5")
+                            .arg(col(QString::fromLatin1(kRowIdColumn)),
+                                 rf.isEmpty() ? QString() : QStringLiteral(", ") + rf.join(QStringLiteral(", ")),
+                                 m_connection->dialect().table(m_table), where, orderBy());
+    QSqlQuery q = m_connection->exec(sql, binds);
+    std::vector<qint64> ids;
+    while (q.next()) {
+        if (!passesRecordFilter(q, 1))
+            continue;
+        ids.push_back(q.value(0).toLongLong());
+    }
+    return ids;
+}
+
+QHash<qint64, QVector<QVariant>> TableView::readRows(const std::vector<qint64>& ids) const
+{
+    QHash<qint64, QVector<QVariant>> out;
+    if (ids.empty())
+        return out;
+    const QString table = m_connection->dialect().table(m_table);
+    const QString rid = col(QString::fromLatin1(kRowIdColumn));
+    if (ids.size() == 1) {
+        if (m_prefetched && m_prefetched->first == ids.front() && m_prefetchedAt == generation()) {
+            out.insert(ids.front(), m_prefetched->second);
+            m_prefetched.reset();
+            return out;
+        }
+        QSqlQuery& q = m_connection->execCached(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns(), table, rid), {ids.front()});
+        if (q.next())
+            out.insert(ids.front(), rowFrom(q, 1));
+        q.finish();
+        return out;
+    }
+    // Blocks of a fixed size keep one prepared statement for every read.
+    QStringList marks;
+    for (int i = 0; i < kReadBlock; ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                            .arg(columns(), table, rid, marks.join(QLatin1Char(',')));
+    for (size_t from = 0; from < ids.size(); from += kReadBlock) {
+        QVariantList binds;
+        for (size_t i = from; i < from + kReadBlock; ++i)
+            binds << (i < ids.size() ? ids[i] : qint64(-1));
+        QSqlQuery& q = m_connection->execCached(sql, binds);
+        while (q.next())
+            out.insert(q.value(0).toLongLong(), rowFrom(q, 1));
+        q.finish();
+    }
+    return out;
+}
+
+bool TableView::admits(qint64 id) const
+{
+    if (!hasConditions() && !recordFilterActive())
+        return true;
+    QVariantList binds;
+    const QString where = whereSql(binds);
+    QStringList rf;
+    if (recordFilterActive())
+        for (const QString& f : recordFilterFields())
+            rf << col(fieldByName(f).name());
+    binds.prepend(id);
+    QSqlQuery q = m_connection->exec(
+        QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 = ? AND %4")
+            .arg(col(QString::fromLatin1(kRowIdColumn)),
+                 rf.isEmpty() ? QString() : QStringLiteral(", ") + rf.join(QStringLiteral(", ")),
+                 m_connection->dialect().table(m_table), where),
+        binds);
+    return q.next() && passesRecordFilter(q, 1);
+}
+
+bool TableView::ordersBy(const QBitArray& changed) const
+{
+    for (const QString& f : m_orderFields) {
+        const int i = fieldIndex(f);
+        if (i < 0 || changed.testBit(i))
+            return true;
+    }
+    for (const QString& f : m_detailFields)
+        if (changed.testBit(fieldIndex(f)))
+            return true;
+    return false;
+}
+
+qint64 TableView::writeInsert(const QVector<QVariant>& values, const QBitArray&)
+{
+    const SqlDialect& d = m_connection->dialect();
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field* f = field(i);
+        if (f->type() == FieldType::AutoInc || values[i].isNull() || !values[i].isValid())
+            continue;
+        cols << col(f->name());
+        marks << QStringLiteral("?");
+        binds << d.toDb(f->type(), values[i]);
+    }
+    // Auto-increment fields get their number even when the view does not show them.
+    for (const FieldDef& f : m_table.fields) {
+        if (f.type != FieldType::AutoInc)
+            continue;
+        const QString expr = d.autoIncInsertValue(m_table, f);
+        if (expr.isEmpty())
+            continue;
+        cols << col(f.name);
+        marks << expr;
+    }
+    const QString table = d.table(m_table);
+    const QString rid = col(QString::fromLatin1(kRowIdColumn));
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, rid)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+              .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), rid);
+    QSqlQuery q = m_connection->exec(sql, binds);
+    if (!q.next())
+        throw DbError(QStringLiteral("%1: the new record was not given a row number").arg(describe()));
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    touch();
+    return id;
+}
+
+void TableView::writeUpdate(qint64 id, const QVector<QVariant>& values, const QBitArray& changed)
+{
+    const SqlDialect& d = m_connection->dialect();
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!changed.testBit(i))
+            continue;
+        sets << col(field(i)->name()) + QStringLiteral(" = ?");
+        binds << d.toDb(field(i)->type(), values[i]);
+    }
+    if (sets.isEmpty())
+        return;
+    binds << id;
+    QSqlQuery q = m_connection->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                         .arg(d.table(m_table), sets.join(QStringLiteral(", ")),
+                                              col(QString::fromLatin1(kRowIdColumn))),
+                                     binds);
+    const int affected = q.numRowsAffected();
+    touch();
+    if (affected == 0)
+        throw DbError(QStringLiteral("%1: the record was deleted by another user").arg(describe()));
+}
+
+void TableView::writeDelete(qint64 id)
+{
+    m_connection->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                           .arg(m_connection->dialect().table(m_table), col(QString::fromLatin1(kRowIdColumn))),
+                       {id});
+    touch();
+}
+
+std::vector<qint64> TableView::locateCandidates(const QList<Field*>& fs, const QVariantList& values,
+                                                LocateOptions options)
+{
+    const SqlDialect& d = m_connection->dialect();
+    QVariantList binds;
+    QStringList parts{whereSql(binds)};
+    const bool ci = options.testFlag(LocateOption::CaseInsensitive);
+    const bool partial = options.testFlag(LocateOption::PartialKey);
+    for (int i = 0; i < fs.size(); ++i) {
+        const Field* f = fs[i];
+        const QString c = col(f->name());
+        const QVariant& v = values[i];
+        if (isTextual(f->type())) {
+            const QString s = v.toString();
+            if (s.isEmpty()) {
+                if (!partial)
+                    parts << QStringLiteral("COALESCE(%1, '') = ''").arg(c);
+                continue;
+            }
+            QString lhs = partial ? QStringLiteral("SUBSTR(%1, 1, %2)").arg(c).arg(s.size()) : c;
+            if (ci)
+                parts << QStringLiteral("LOWER(%1) = LOWER(?)").arg(lhs);
+            else
+                parts << QStringLiteral("%1 = ?").arg(d.binaryText(lhs));
+            binds << s;
+        } else if (v.isNull() || !v.isValid()) {
+            parts << QStringLiteral("%1 IS NULL").arg(c);
+        } else {
+            parts << QStringLiteral("%1 = ?").arg(c);
+            binds << d.toDb(f->type(), v);
+        }
+    }
+    const bool one = !recordFilterActive();
+    QSqlQuery q = m_connection->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
+                                         .arg(columns(), d.table(m_table), parts.join(QStringLiteral(" AND ")),
+                                              orderBy(), one ? QStringLiteral(" LIMIT 1") : QString()),
+                                     binds);
+    std::vector<qint64> ids;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (ids.empty()) {
+            m_prefetched = std::make_pair(id, rowFrom(q, 1));
+            m_prefetchedAt = generation();
+        }
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// A view over one table: its own cursor, filter, order and field list over the shared rows.
+// Several views over one table are independent cursors; each sees the others' posted
+// changes when it reads a row.
+
+#include "engine/Connection.h"
+#include "engine/Dataset.h"
+
+#include <optional>
+
+namespace engine {
+
+class TableView : public Dataset {
+    Q_OBJECT
+public:
+    TableView(std::shared_ptr<Connection> connection, const TableDef& table, QObject* parent = nullptr);
+    ~TableView() override;
+
+    const TableDef& table() const { return m_table; }
+    Connection& connection() const { return *m_connection; }
+    std::shared_ptr<Connection> sharedConnection() const { return m_connection; }
+
+    // The view's persistent field list: the view exposes only these fields, in this order.
+    // Set before opening; throws DbError for a name the table does not have.
+    void setFieldList(const QStringList& names);
+
+    // Order by a named index of the table ("iDueDate"), or by a list of fields ("OrderNo;Index").
+    // An empty name or list gives the natural order, in which rows were added.
+    void setIndexName(const QString& name);
+    QString indexName() const { return m_indexName; }
+    void setIndexFieldNames(const QString& fields);
+    QString indexFieldNames() const { return m_orderFields.join(QLatin1Char(';')); }
+
+    // Detail of `master`: the view shows the rows whose `detailFields` equal the master's
+    // `masterFields` on its current record, and follows the master at once. A new row
+    // takes the master's values. Pass nullptr to unlink.
+    void setMasterSource(Dataset* master, const QString& masterFields, const QString& detailFields);
+    Dataset* masterSource() const { return m_master; }
+
+    // Deletes every row of the table (not just those the view shows).
+    void emptyTable();
+
+protected:
+    std::vector<qint64> fetchIds() override;
+    QHash<qint64, QVector<QVariant>> readRows(const std::vector<qint64>& ids) const override;
+    bool admits(qint64 id) const override;
+    bool ordersBy(const QBitArray& changed) const override;
+    qint64 writeInsert(const QVector<QVariant>& values, const QBitArray& assigned) override;
+    void writeUpdate(qint64 id, const QVector<QVariant>& values, const QBitArray& changed) override;
+    void writeDelete(qint64 id) override;
+    bool naturalOrder() const override { return m_orderFields.isEmpty(); }
+    QString describe() const override;
+    void initNewRecord(QVector<QVariant>& values, QBitArray& assigned) override;
+    quint64 generation() const override;
+    void prepareOpen() override;
+    std::vector<qint64> locateCandidates(const QList<Field*>& fields, const QVariantList& values,
+                                         LocateOptions options) override;
+
+private:
+    QString columns() const;
+    QString col(const QString& field) const;
+    QString orderBy() const;
+    // The view's condition: filter text (while filtering) and master link.
+    QString whereSql(QVariantList& binds) const;
+    bool hasConditions() const;
+    QVector<QVariant> rowFrom(const QSqlQuery& q, int firstColumn) const;
+    bool passesRecordFilter(const QSqlQuery& q, int firstColumn) const;
+    QVariantList linkValues() const;
+    void masterMoved();
+    void touch() const;
+
+    std::shared_ptr<Connection> m_connection;
+    TableDef m_table;
+    QString m_indexName;
+    QStringList m_orderFields;
+    Dataset* m_master = nullptr;
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    QVariantList m_linkValues;
+    QMetaObject::Connection m_masterConnection;
+    bool m_schemaChecked = false;
+    // A row read by a locate, handed to the cursor so it is not read twice.
+    mutable std::optional<std::pair<qint64, QVector<QVariant>>> m_prefetched;
+    mutable quint64 m_prefetchedAt = 0;
+};
+
+}  // namespace engine
