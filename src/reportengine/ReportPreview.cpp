@@ -1,0 +1,290 @@
+#include "reportengine/ReportPreview.h"
+
+#include "reportengine/ReportPrinting.h"
+#include "reportengine/ReportRenderer.h"
+#include "reportengine/ReportUnits.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace reportengine {
+
+namespace {
+
+constexpr int kPageMargin = 12;  // grey border around the page on screen, in pixels
+
+struct ZoomChoice {
+    const char* text;
+    qreal zoom;  // 0: fit the width, -1: fit the whole page
+};
+
+const ZoomChoice kZoomChoices[] = {
+    {"50%", 0.5}, {"75%", 0.75}, {"100%", 1.0}, {"150%", 1.5}, {"200%", 2.0}, {"Page width", 0.0}, {"Whole page", -1.0},
+};
+
+}  // namespace
+
+// ---- page view ---------------------------------------------------------------------------
+
+ReportPageView::ReportPageView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PageView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ReportPageView::setReport(const PreparedReport* report) {
+    m_report = report;
+    m_page = 0;
+    resize(sizeHint());
+    update();
+}
+
+void ReportPageView::setPage(int page) {
+    m_page = page;
+    resize(sizeHint());
+    update();
+}
+
+void ReportPageView::setZoom(qreal zoom) {
+    m_zoom = zoom;
+    resize(sizeHint());
+    update();
+}
+
+QSizeF ReportPageView::pageSizeAtFullZoom() const {
+    if (!m_report || m_page < 0 || m_page >= m_report->pages.size())
+        return QSizeF(mmToDots(210) * logicalDpiX() / kReferenceDpi, mmToDots(297) * logicalDpiY() / kReferenceDpi);
+    const QSizeF mm = m_report->pages.at(m_page).sizeMm;
+    return QSizeF(mm.width() / kMmPerInch * logicalDpiX(), mm.height() / kMmPerInch * logicalDpiY());
+}
+
+QSize ReportPageView::sizeHint() const {
+    const QSizeF page = pageSizeAtFullZoom() * m_zoom;
+    return QSize(qCeil(page.width()) + 2 * kPageMargin, qCeil(page.height()) + 2 * kPageMargin);
+}
+
+void ReportPageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
+    const QSizeF page = pageSizeAtFullZoom() * m_zoom;
+    const QRectF paper(kPageMargin, kPageMargin, page.width(), page.height());
+    painter.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 90));
+    painter.fillRect(paper, Qt::white);
+    if (!m_report)
+        return;
+    painter.translate(paper.topLeft());
+    RenderOptions options;
+    options.zoom = m_zoom;
+    paintPage(painter, *m_report, m_page, options);
+}
+
+// ---- preview window ------------------------------------------------------------------------
+
+ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QDialog(parent), m_report(report) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - ") + m_report.title);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    resize(900, 1000);
+
+    m_chooseFile = [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    };
+    m_print = [](const PreparedReport& prepared, QWidget* parent, QString* error) {
+        return printWithDialog(prepared, parent, error);
+    };
+    m_message = [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QStringLiteral("Preview"), message); };
+
+    m_toolbar = new QWidget(this);
+    m_toolbar->setObjectName(QStringLiteral("PreviewToolbar"));
+    auto* bar = new QHBoxLayout(m_toolbar);
+    bar->setContentsMargins(4, 4, 4, 4);
+
+    QToolButton* printButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
+    bar->addWidget(printButton);
+    bar->addSpacing(8);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* tip;
+        ExportFormat format;
+    } exports[] = {
+        {"ExportPdfButton", "PD&F", "Export to a PDF file", ExportFormat::Pdf},
+        {"ExportHtmlButton", "&HTML", "Export to an HTML file", ExportFormat::Html},
+        {"ExportTextButton", "&Text", "Export to a plain text file", ExportFormat::PlainText},
+        {"ExportCsvButton", "C&SV", "Export to a CSV file", ExportFormat::Csv},
+    };
+    for (const auto& e : exports) {
+        QToolButton* button = addButton(QString::fromLatin1(e.name), QString::fromLatin1(e.text), QString::fromLatin1(e.tip));
+        const ExportFormat format = e.format;
+        connect(button, &QToolButton::clicked, this, [this, format] { exportAs(format); });
+        bar->addWidget(button);
+    }
+    bar->addSpacing(8);
+
+    m_zoomCombo = new QComboBox(m_toolbar);
+    m_zoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
+    for (const ZoomChoice& choice : kZoomChoices)
+        m_zoomCombo->addItem(QString::fromLatin1(choice.text));
+    m_zoomCombo->setCurrentIndex(2);  // 100%
+    bar->addWidget(m_zoomCombo);
+    bar->addSpacing(8);
+
+    m_first = addButton(QStringLiteral("FirstPageButton"), QStringLiteral("|<"), QStringLiteral("First page"));
+    m_prior = addButton(QStringLiteral("PriorPageButton"), QStringLiteral("<"), QStringLiteral("Previous page"));
+    m_pageLabel = new QLabel(m_toolbar);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_next = addButton(QStringLiteral("NextPageButton"), QStringLiteral(">"), QStringLiteral("Next page"));
+    m_last = addButton(QStringLiteral("LastPageButton"), QStringLiteral(">|"), QStringLiteral("Last page"));
+    bar->addWidget(m_first);
+    bar->addWidget(m_prior);
+    bar->addWidget(m_pageLabel);
+    bar->addWidget(m_next);
+    bar->addWidget(m_last);
+    bar->addStretch(1);
+    QToolButton* closeButton = addButton(QStringLiteral("CloseButton"), QStringLiteral("&Close"), QStringLiteral("Close the preview"));
+    bar->addWidget(closeButton);
+
+    m_view = new ReportPageView;
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageScroll"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setWidget(m_view);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_scroll, 1);
+
+    m_view->setReport(&m_report);
+
+    connect(printButton, &QToolButton::clicked, this, &ReportPreview::print);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
+    connect(m_first, &QToolButton::clicked, this, &ReportPreview::firstPage);
+    connect(m_prior, &QToolButton::clicked, this, &ReportPreview::priorPage);
+    connect(m_next, &QToolButton::clicked, this, &ReportPreview::nextPage);
+    connect(m_last, &QToolButton::clicked, this, &ReportPreview::lastPage);
+    connect(m_zoomCombo, &QComboBox::activated, this, &ReportPreview::zoomChosen);
+    connect(new QShortcut(QKeySequence(Qt::Key_PageDown), this), &QShortcut::activated, this, &ReportPreview::nextPage);
+    connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this, &ReportPreview::priorPage);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this), &QShortcut::activated, this, &ReportPreview::firstPage);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this), &QShortcut::activated, this, &ReportPreview::lastPage);
+    updateControls();
+}
+
+QToolButton* ReportPreview::addButton(const QString& name, const QString& text, const QString& tip) {
+    auto* button = new QToolButton(m_toolbar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+void ReportPreview::setCurrentPage(int page) {
+    if (m_report.pages.isEmpty())
+        return;
+    page = qBound(0, page, pageCount() - 1);
+    if (page != m_view->page()) {
+        m_view->setPage(page);
+        m_scroll->verticalScrollBar()->setValue(0);
+    }
+    updateControls();
+}
+
+void ReportPreview::firstPage() { setCurrentPage(0); }
+void ReportPreview::priorPage() { setCurrentPage(currentPage() - 1); }
+void ReportPreview::nextPage() { setCurrentPage(currentPage() + 1); }
+void ReportPreview::lastPage() { setCurrentPage(pageCount() - 1); }
+
+void ReportPreview::setZoom(qreal zoom) {
+    m_view->setZoom(qBound<qreal>(0.1, zoom, 8.0));
+    updateControls();
+}
+
+void ReportPreview::zoomChosen(int index) {
+    if (index < 0 || index >= int(std::size(kZoomChoices)))
+        return;
+    const qreal choice = kZoomChoices[index].zoom;
+    const QSizeF page = m_view->pageSizeAtFullZoom();
+    const QSize room = m_scroll->viewport()->size() - QSize(2 * kPageMargin + 2, 2 * kPageMargin + 2);
+    if (choice > 0)
+        setZoom(choice);
+    else if (choice == 0)
+        setZoom(room.width() / page.width());
+    else
+        setZoom(qMin(room.width() / page.width(), room.height() / page.height()));
+}
+
+void ReportPreview::updateControls() {
+    const int count = pageCount();
+    const int page = currentPage();
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(count == 0 ? 0 : page + 1).arg(count));
+    m_first->setEnabled(page > 0);
+    m_prior->setEnabled(page > 0);
+    m_next->setEnabled(page + 1 < count);
+    m_last->setEnabled(page + 1 < count);
+}
+
+void ReportPreview::print() {
+    QString error;
+    if (!m_print(m_report, this, &error) && !error.isEmpty())
+        m_message(this, error);
+}
+
+bool ReportPreview::exportAs(ExportFormat format) {
+    QString caption, filter, extension;
+    switch (format) {
+    case ExportFormat::Pdf:
+        caption = QStringLiteral("Export to PDF");
+        filter = QStringLiteral("PDF files (*.pdf)");
+        extension = QStringLiteral(".pdf");
+        break;
+    case ExportFormat::Html:
+        caption = QStringLiteral("Export to HTML");
+        filter = QStringLiteral("HTML files (*.html *.htm)");
+        extension = QStringLiteral(".html");
+        break;
+    case ExportFormat::PlainText:
+        caption = QStringLiteral("Export to text");
+        filter = QStringLiteral("Text files (*.txt)");
+        extension = QStringLiteral(".txt");
+        break;
+    case ExportFormat::Csv:
+        caption = QStringLiteral("Export to CSV");
+        filter = QStringLiteral("CSV files (*.csv)");
+        extension = QStringLiteral(".csv");
+        break;
+    }
+    QString base = m_report.title.isEmpty() ? m_report.templateName : m_report.title;
+    base = base.section(u'.', 0, 0).trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("Report");
+    QString path = m_chooseFile(this, caption, base + extension, filter);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += extension;
+    return exportTo(format, path);
+}
+
+bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
+    QString error;
+    if (exportReport(m_report, format, path, &error))
+        return true;
+    m_message(this, error);
+    return false;
+}
+
+}  // namespace reportengine

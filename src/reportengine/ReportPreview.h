@@ -1,0 +1,100 @@
+#pragma once
+// The preview window: one page at a time with zoom and page navigation, printing through the
+// print dialog and export to PDF, HTML, plain text and CSV. It shows a prepared report and
+// never prepares again.
+//
+// The file and print dialogs and error messages go through replaceable hooks, so that a test
+// can drive the window without a person.
+
+#include "reportengine/PreparedReport.h"
+#include "reportengine/ReportExport.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace reportengine {
+
+// Paints one page of a prepared report at a zoom.
+class ReportPageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportPageView(QWidget* parent = nullptr);
+
+    void setReport(const PreparedReport* report);
+    void setPage(int page);
+    void setZoom(qreal zoom);
+    int page() const { return m_page; }
+    qreal zoom() const { return m_zoom; }
+    // The page's size on screen at zoom 1.
+    QSizeF pageSizeAtFullZoom() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PreparedReport* m_report = nullptr;
+    int m_page = 0;
+    qreal m_zoom = 1.0;
+};
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                                              const QString& filter)>;
+    using PrintRunner = std::function<bool(const PreparedReport& report, QWidget* parent, QString* error)>;
+    using MessageSink = std::function<void(QWidget* parent, const QString& message)>;
+
+    explicit ReportPreview(const PreparedReport& report, QWidget* parent = nullptr);
+
+    int currentPage() const { return m_view->page(); }  // 0-based
+    int pageCount() const { return m_report.pageCount(); }
+    qreal zoom() const { return m_view->zoom(); }
+
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setPrintRunner(PrintRunner runner) { m_print = std::move(runner); }
+    void setMessageSink(MessageSink sink) { m_message = std::move(sink); }
+
+public slots:
+    void setCurrentPage(int page);
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void setZoom(qreal zoom);
+    void print();
+    // Asks for a file name and writes the export; false when cancelled or failed.
+    bool exportAs(reportengine::ExportFormat format);
+    // Writes the export to path, telling the user when it fails.
+    bool exportTo(reportengine::ExportFormat format, const QString& path);
+
+private:
+    void zoomChosen(int index);
+    void updateControls();
+    QToolButton* addButton(const QString& name, const QString& text, const QString& tip);
+
+    PreparedReport m_report;
+    ReportPageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomCombo = nullptr;
+    QToolButton* m_first = nullptr;
+    QToolButton* m_prior = nullptr;
+    QToolButton* m_next = nullptr;
+    QToolButton* m_last = nullptr;
+    QWidget* m_toolbar = nullptr;
+    FileChooser m_chooseFile;
+    PrintRunner m_print;
+    MessageSink m_message;
+};
+
+}  // namespace reportengine
