@@ -139,6 +139,7 @@ void Dataset::requireEditing(const QString& field) const
 void Dataset::reload(qint64 stayOn)
 {
     m_ids = fetchIds();
+    idsFetched();
     dropPositionIndex();
     dropBlocks();
     int p = stayOn ? positionOf(stayOn) : -1;
@@ -189,9 +190,36 @@ int Dataset::positionOf(qint64 id) const
     return m_positionIndex.value(id, -1);
 }
 
+void Dataset::idsFetched()
+{
+    m_idsGeneration = generation();
+}
+
+void Dataset::syncWithTable()
+{
+    if (!isActive() || isEditing() || m_idsGeneration == generation())
+        return;
+    const qint64 id = rowId();
+    const int oldPos = m_pos;
+    m_ids = fetchIds();
+    idsFetched();
+    dropPositionIndex();
+    dropBlocks();
+    int p = positionOf(id);
+    if (p < 0 && !m_ids.empty())
+        p = std::clamp(oldPos, 0, int(m_ids.size()) - 1);
+    m_pos = m_ids.empty() ? -1 : p;
+    if (m_ids.empty())
+        m_bof = m_eof = true;
+    notifyLayout();
+    loadCurrent();
+    notifyCurrent();
+}
+
 bool Dataset::gotoRowId(qint64 id)
 {
     requireActive("move in");
+    syncWithTable();
     const int p = positionOf(id);
     if (p < 0)
         return false;
@@ -211,6 +239,7 @@ void Dataset::first()
 {
     requireActive("move in");
     checkBrowseMode();
+    syncWithTable();
     m_pos = m_ids.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_ids.empty();
@@ -221,6 +250,7 @@ void Dataset::last()
 {
     requireActive("move in");
     checkBrowseMode();
+    syncWithTable();
     m_pos = int(m_ids.size()) - 1;
     m_eof = true;
     m_bof = m_ids.empty();
@@ -231,6 +261,7 @@ void Dataset::next()
 {
     requireActive("move in");
     checkBrowseMode();
+    syncWithTable();
     if (m_pos + 1 < int(m_ids.size())) {
         ++m_pos;
         m_bof = m_eof = false;
@@ -245,6 +276,7 @@ void Dataset::prior()
 {
     requireActive("move in");
     checkBrowseMode();
+    syncWithTable();
     if (m_pos > 0) {
         --m_pos;
         m_bof = m_eof = false;
@@ -269,6 +301,7 @@ void Dataset::moveTo(int row)
 {
     requireActive("move in");
     checkBrowseMode();
+    syncWithTable();
     if (m_ids.empty())
         return;
     setPosition(std::clamp(row, 0, int(m_ids.size()) - 1));
@@ -407,6 +440,7 @@ void Dataset::refresh()
     const qint64 id = rowId();
     const int oldPos = m_pos;
     m_ids = fetchIds();
+    idsFetched();
     dropPositionIndex();
     dropBlocks();
     int p = positionOf(id);
@@ -434,6 +468,7 @@ bool Dataset::locate(const QString& fieldList, const QVariantList& values, Locat
         wanted << (isTextual(f.type()) ? QVariant(values[i].toString()) : f.convert(values[i]));
     }
     checkBrowseMode();
+    syncWithTable();
     const auto matches = [&](int row) {
         for (int i = 0; i < fs.size(); ++i) {
             const QVariant v = valueAt(row, fs[i]->index());
@@ -553,8 +588,16 @@ void Dataset::startInsert(bool appending)
     m_modified = false;
     emit stateChanged();
     notifyCurrent();
-    if (onNewRecord)
-        onNewRecord(*this);
+    if (onNewRecord) {
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            // A new record whose defaults failed is not left half made.
+            if (m_state == DatasetState::Insert)
+                cancel();
+            throw;
+        }
+    }
 }
 
 void Dataset::initNewRecord(QVector<QVariant>&, QBitArray&) {}
@@ -608,6 +651,7 @@ void Dataset::post()
         }
     }
     dropBlocks();
+    idsFetched();
     m_modified = false;
     m_changed.fill(false);
     emit stateChanged();
@@ -658,6 +702,7 @@ void Dataset::deleteRecord()
         onBeforeDelete(*this);
     writeDelete(m_ids[size_t(m_pos)]);
     m_ids.erase(m_ids.begin() + m_pos);
+    idsFetched();
     dropPositionIndex();
     dropBlocks();
     if (m_pos >= int(m_ids.size())) {

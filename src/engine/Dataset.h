@@ -218,6 +218,10 @@ private:
     void notifyLayout();
     void notifyCurrent();
     int positionOf(qint64 id) const;
+    // Another view of this program changed the table since the rows were fetched: fetch
+    // them again, staying on the current row.
+    void syncWithTable();
+    void idsFetched();
     void dropPositionIndex() { m_positionIndex.clear(); }
     const QVector<QVariant>* cachedRow(int row) const;
 
@@ -226,6 +230,7 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     std::vector<qint64> m_ids;
+    quint64 m_idsGeneration = 0;  // the table's change counter when m_ids was fetched
     mutable QHash<qint64, int> m_positionIndex;
     int m_pos = -1;
     bool m_eof = true;
