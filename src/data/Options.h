@@ -1,0 +1,28 @@
+#pragma once
+// Settings: rows of Options.db, one key per row, read and written through one of the
+// options views (the order, stock and catalogue data modules each have one).
+// A key matches only when it is spelt exactly, letter case included.
+
+#include "engine/TableView.h"
+
+#include <optional>
+
+namespace data {
+
+class Options {
+public:
+    // The value of the first row whose OptionName equals `key`; nothing when missing.
+    static std::optional<QString> read(engine::TableView& options, const QString& key);
+    // The value as a number, read with the locale's decimal conversion. Throws DbError
+    // naming the setting when it is missing or not a number.
+    static double readNumber(engine::TableView& options, const QString& key);
+    // The value, or `fallback` when the key is missing; still throws when it is there
+    // but not a number.
+    static double readNumber(engine::TableView& options, const QString& key, double fallback);
+    // Sets the key's value, adding the row when the key is missing.
+    static void write(engine::TableView& options, const QString& key, const QString& value);
+    // Reads a number from a setting's text; nothing when it is not one.
+    static std::optional<double> toNumber(const QString& text);
+};
+
+}  // namespace data
