@@ -1,0 +1,88 @@
+#include "ui/BadgeButton.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ui {
+
+namespace {
+
+QFont badgeFont(const QFont& base)
+{
+    QFont f = base;
+    f.setBold(true);
+    f.setPointSizeF(std::max(6.0, base.pointSizeF() * 0.8));
+    return f;
+}
+
+}  // namespace
+
+BadgeButton::BadgeButton(QWidget* parent) : QPushButton(parent) {}
+
+BadgeButton::BadgeButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+void BadgeButton::setBadge(const QString& text)
+{
+    if (text == m_badge)
+        return;
+    m_badge = text;
+    update();
+}
+
+void BadgeButton::setBadgeColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void BadgeButton::setShadow(bool on)
+{
+    if (on == hasShadow())
+        return;
+    if (on) {
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(12);
+        shadow->setOffset(2, 3);
+        shadow->setColor(QColor(0, 0, 0, 110));
+        setGraphicsEffect(shadow);
+    } else {
+        setGraphicsEffect(nullptr);  // deletes the effect
+    }
+}
+
+bool BadgeButton::hasShadow() const
+{
+    return qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()) != nullptr;
+}
+
+QRect BadgeButton::badgeRect() const
+{
+    if (m_badge.isEmpty())
+        return {};
+    const QFontMetrics fm(badgeFont(font()));
+    const int h = fm.height() + 2;
+    const int w = std::max(h, fm.horizontalAdvance(m_badge) + h / 2 + 2);
+    // Inside the button, so it is painted with it and clipped by nothing.
+    return QRect(std::max(0, width() - w - 1), 1, std::min(w, width()), h);
+}
+
+void BadgeButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (m_badge.isEmpty())
+        return;
+    const QRectF bubble = badgeRect();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const qreal radius = bubble.height() / 2.0;
+    path.addRoundedRect(bubble.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.fillPath(path, isEnabled() ? m_color : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawPath(path);
+    p.setFont(badgeFont(font()));
+    p.drawText(bubble, Qt::AlignCenter, m_badge);
+}
+
+}  // namespace ui
