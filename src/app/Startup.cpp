@@ -1,0 +1,104 @@
+#include "app/Startup.h"
+
+#include "app/frmSplash.h"
+#include "data/Alias.h"
+#include "data/Catalogue.h"
+#include "data/dmCat.h"
+#include "data/dmChangeLog.h"
+#include "data/dmOrder.h"
+#include "data/dmStock.h"
+#include "data/dmVase.h"
+#include "engine/DbError.h"
+#include "platform/Paths.h"
+#include "shell/frmMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace app {
+
+Startup::Startup()
+{
+    // The stages and what each makes, in order. Windows of later parts of the program join
+    // the stage the start-up order gives them.
+    m_stages = {
+        {QStringLiteral("Loading: Order Database"),
+         {{false, [this] { m_orderDM = std::make_unique<data::TOrderDM>(); }},
+          {false, [this] { m_vaseDM = std::make_unique<data::TVaseDM>(); }},
+          {false, [this] { m_mainForm = std::make_unique<TMainForm>(); }}}},
+        {QStringLiteral("Loading: Stock Database"), {{false, [this] { m_stockDM = std::make_unique<data::TStockDM>(); }}}},
+        {QStringLiteral("Starting Brin"), {{false, [this] { m_changeLogDM = std::make_unique<data::TChangeLogDM>(); }}}},
+        {QStringLiteral("Loading: Main Form"), {}},
+        {QStringLiteral("Loading: Client Form"), {}},
+        {QStringLiteral("Loading: Reports"), {}},
+        {QStringLiteral("Setting Stones"), {{true, {}}, {true, {}}}},
+        {QStringLiteral("Loading: Accounts Form"), {{true, {}}, {true, {}}}},
+        {QStringLiteral("Loading: Stock Card"), {}},
+        {QStringLiteral("Loading: R&&R"), {}},
+        {QStringLiteral("Loading: Catalogue Manager"), {{false, [this] { m_catDM = std::make_unique<data::TCatDM>(); }}}},
+    };
+}
+
+Startup::~Startup()
+{
+    m_forms.clear();
+    m_catDM.reset();
+    m_changeLogDM.reset();
+    m_stockDM.reset();
+    m_mainForm.reset();
+    m_vaseDM.reset();
+    m_orderDM.reset();  // flushes what is still being edited
+}
+
+std::optional<QString> Startup::findDatabase(QString* why)
+{
+    if (!data::Alias::isEmbedded()) {
+        try {
+            const engine::ConnectionParams params = data::Alias::resolve(QString());
+            auto c = engine::Connection::open(params);
+            if (!c->hasTable(data::tableDef(QStringLiteral("OrderHead.DB")))) {
+                if (why)
+                    *why = QStringLiteral("%1 holds no order table").arg(params.describe());
+                return std::nullopt;
+            }
+            data::Alias::use(params);
+            return QString();
+        } catch (const engine::DbError& e) {
+            if (why)
+                *why = e.message();
+            return std::nullopt;
+        }
+    }
+    for (const QString& folder : platform::Paths::dataFolders()) {
+        if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(data::Alias::SqliteFileName)))) {
+            data::Alias::use(data::Alias::resolve(folder));
+            return folder;
+        }
+    }
+    if (why)
+        *why = QStringLiteral("No %1 in %2").arg(QLatin1String(data::Alias::SqliteFileName),
+                                                 platform::Paths::dataFolders().join(QStringLiteral(" or ")));
+    return std::nullopt;
+}
+
+void Startup::run(TSplashForm* splash)
+{
+    for (size_t i = 0; i < m_stages.size(); ++i) {
+        const Stage& stage = m_stages[i];
+        if (splash)
+            splash->showStatus(stage.status);
+        for (const Maker& maker : stage.makers) {
+            if (maker.stepped && splash)
+                splash->step();
+            if (maker.make)
+                maker.make();
+        }
+        // The last stage ends with the splash closed, without a step of its own.
+        if (splash && i + 1 < m_stages.size()) {
+            splash->step();
+            splash->hideStatus();
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// The program: tests the data folder, shows the splash while start-up makes the data
+// modules and long-lived windows, then runs the job board.
+
+#include "app/Application.h"
+#include "app/Startup.h"
+#include "app/frmSplash.h"
+#include "data/DataModule.h"
+#include "engine/DbError.h"
+#include "platform/SingleInstanceGuard.h"
+#include "shell/frmMain.h"
+#include "ui/PromptService.h"
+
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    app::Application application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Ostrevan"));
+    QApplication::setApplicationName(QStringLiteral("Ostrevan"));
+
+    // A second copy on this workstation brings the first to the front and ends.
+    platform::SingleInstanceGuard guard;
+    if (!guard.tryAcquire()) {
+        ui::prompts().information(QStringLiteral("Ostrevan"),
+                                  QString::fromLatin1(platform::SingleInstanceGuard::AlreadyRunningMessage));
+        return 0;
+    }
+
+    QString why;
+    if (!app::Startup::findDatabase(&why)) {
+        ui::prompts().error(QStringLiteral("Ostrevan"), QString::fromLatin1(app::NoDatabaseMessage));
+        qWarning("%s", qPrintable(why));
+        return 1;
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("Ziduzoror Avovizo Rar"));
+    data::DataModule::messageSink() = [](const QString& text) { ui::prompts().showMessage(text); };
+
+    app::Startup startup;
+    try {
+        auto splash = std::make_unique<TSplashForm>();
+        splash->show();
+        splash->repaint();
+        startup.run(splash.get());
+        splash.reset();
+    } catch (const engine::DbError& e) {
+        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        return 1;
+    }
+    guard.setActivationHandler([&startup] {
+        if (QWidget* w = startup.mainForm()) {
+            w->showNormal();
+            w->raise();
+            w->activateWindow();
+        }
+    });
+    startup.mainForm()->show();
+    return application.exec();
+}
