@@ -109,7 +109,7 @@ void DbLineEdit::edited(const QString& typed)
     // move of the record (which posts) keeps it even if the box never lost the focus.
     if (bound(*m_link) && textual()) {
         const QString value = text();
-        m_link->stage([&value](engine::Field& f) { f.setAsString(value); });
+        m_link->stage([&value](engine::Field& f) { setFieldText(f, value); });
     }
 }
 
@@ -122,7 +122,7 @@ void DbLineEdit::commit()
     } else if (isModified()) {
         // Numbers and dates are whole only when the user is done typing.
         const QString value = text();
-        m_link->write([&value](engine::Field& f) { f.setAsString(value); });
+        m_link->write([&value](engine::Field& f) { setFieldText(f, value); });
     }
     setModified(false);
 }
@@ -206,7 +206,7 @@ void DbMemo::changed()
     if (m_loading || !bound(*m_link) || !m_link->hasRecord())
         return;
     const QString value = storedText();
-    m_link->stage([&value](engine::Field& f) { f.setAsString(value); });
+    m_link->stage([&value](engine::Field& f) { setFieldText(f, value); });
 }
 
 void DbMemo::commit()
@@ -606,7 +606,7 @@ void DbLookupCombo::typed()
         return;
     }
     moveLookupTo(index);
-    m_link->write([&text](engine::Field& f) { f.setAsString(text); });
+    m_link->write([&text](engine::Field& f) { setFieldText(f, text); });
 }
 
 void DbLookupCombo::commit()

@@ -2,6 +2,7 @@
 
 #include "engine/Dataset.h"
 #include "engine/DbError.h"
+#include "engine/Field.h"
 #include "ui/PromptService.h"
 
 #include <QGuiApplication>
@@ -144,6 +145,14 @@ void FieldLink::commit()
 {
     if (m_commit)
         m_commit();
+}
+
+void setFieldText(engine::Field& field, const QString& text)
+{
+    if (text.isEmpty())
+        field.clear();
+    else
+        field.setAsString(text);
 }
 
 void commitEdits(QWidget* root)

@@ -85,6 +85,10 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
+// Sets a field from text as the user typed it; an empty text empties the field (rather
+// than storing an empty string), as clearing a box means "no value".
+void setFieldText(engine::Field& field, const QString& text);
+
 // Writes what the user typed in every data-aware control under `root` and has not been
 // written yet (a window's "Done" calls this before it reads or posts the record).
 void commitEdits(QWidget* root);

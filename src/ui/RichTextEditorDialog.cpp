@@ -2,6 +2,7 @@
 
 #include "engine/Dataset.h"
 #include "engine/DbError.h"
+#include "ui/FieldLink.h"
 #include "ui/PromptService.h"
 #include "ui/RichText.h"
 
@@ -203,6 +204,7 @@ void RichTextEditorDialog::setText(const QString& memoText)
 {
     loadMemoText(*m_edit->document(), memoText);
     m_edit->document()->setModified(false);
+    m_loaded = storedText();
     m_edit->moveCursor(QTextCursor::End);
     formatChanged();
 }
@@ -224,12 +226,13 @@ QString RichTextEditorDialog::storedText() const
 
 void RichTextEditorDialog::accept()
 {
-    if (m_dataset && m_edit->document()->isModified()) {
+    // Only a changed text is stored, so opening and closing a plain memo leaves it plain.
+    if (m_dataset && storedText() != m_loaded) {
         engine::Dataset& ds = *m_dataset;
         const bool wasEditing = ds.isEditing();
         try {
             ds.edit();
-            ds.fieldByName(m_field).setAsString(storedText());
+            setFieldText(ds.fieldByName(m_field), storedText());
             ds.post();
         } catch (const engine::DbError& e) {
             // Not stored: the window stays open with the text, so nothing typed is lost.

@@ -87,6 +87,7 @@ private:
     PageBand m_footer;
     QPointer<engine::Dataset> m_dataset;
     QString m_field;
+    QString m_loaded;  // storedText() as loaded
 };
 
 }  // namespace ui
