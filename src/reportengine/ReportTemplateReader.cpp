@@ -585,6 +585,8 @@ private:
 }  // namespace
 
 ReportLoadResult readReportTemplate(const QByteArray& xml, const QString& path) {
+    if (xml.trimmed().isEmpty())
+        return ReportLoadResult{nullptr, QStringLiteral("Report file %1 is empty or is not a report template").arg(path)};
     return TemplateReader(xml, path).read();
 }
 
