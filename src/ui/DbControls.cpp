@@ -327,6 +327,12 @@ void DbDateEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (isEmpty() && !isReadOnly() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        // Typing into an empty box starts from today, not from the "no date" date.
+        show(QDate::currentDate());
+        setCurrentSectionIndex(0);
+        setSelectedSection(sectionAt(0));
+    }
     QDateEdit::keyPressEvent(event);
 }
 

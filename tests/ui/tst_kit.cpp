@@ -352,6 +352,10 @@ private slots:
         QVERIFY(due.isEmpty());
         due.commit();
         QVERIFY(stored(0, "Due").isNull());
+        // Typing into the empty box starts from today.
+        QTest::keyClicks(&due, "09");
+        due.commit();
+        QCOMPARE(stored(0, "Due").toDate(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 9));
 
         ui::DbDoubleSpinBox weight;
         weight.bind(view.get(), "Weight");
@@ -577,6 +581,20 @@ private slots:
         view->setFiltered(true);  // rows change: the grid stands on the dataset's row
         QCOMPARE(grid.currentIndex().row(), view->recNo());
         QCOMPARE(grid.columnWidth(0), 140);
+
+        // Another view adds a row: picking a row fetches the rows again under the grid.
+        TableView other(conn, kitTable());
+        other.open();
+        other.append();
+        other.setValue("Name", "Zed");
+        other.setValue("Active", true);
+        other.post();
+        QCOMPARE(view->recNo(), 0);
+        grid.setCurrentIndex(grid.model()->index(1, 0));
+        QCOMPARE(view->recNo(), 1);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QVERIFY(grid.selectionModel()->isRowSelected(1, {}));
     }
 
     void gridBalloons()
