@@ -1,0 +1,34 @@
+#pragma once
+// `qvdata migrate`: copies every table and row of a data set into an empty database - in
+// practice an embedded data folder into PostgreSQL when an office moves to several
+// workstations. Values are copied exactly (nulls stay null, numbers keep every digit, the
+// hidden row identities and auto-increment numbers keep their values) and the server's
+// numbering carries on after the highest number copied. It is one transaction on the
+// target: on any failure, including a row count that does not match, nothing is kept.
+
+#include "engine/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace tools {
+
+class Migration {
+public:
+    struct Report {
+        QString from;
+        QString to;
+        QList<std::pair<QString, qint64>> rowsPerTable;  // table file, rows copied
+        qint64 rows = 0;
+        qint64 msecs = 0;
+    };
+
+    // `from` and `to` are data folders or postgresql:// addresses. The source must be
+    // complete (as `qvdata check` sees it, tables and fields); the target must be an empty
+    // server database or a folder that does not exist yet. Throws ToolError or DbError.
+    static Report copy(const QString& from, const QString& to);
+    static Report copy(engine::Connection& source, engine::Connection& target);
+};
+
+}  // namespace tools

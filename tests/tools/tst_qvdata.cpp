@@ -1,0 +1,463 @@
+// The qvdata tool: a new data set (a folder, or a server database on the PostgreSQL pass)
+// holds every table and the fixed rows; check names what is missing; nothing existing is
+// overwritten; the demo workshop's orders add up; and migrate copies every value into an
+// empty database, after which new rows are numbered past the copied ones.
+
+#include "TestDb.h"
+
+#include "data/Alias.h"
+#include "data/Catalogue.h"
+#include "data/DataModules.h"
+#include "data/dmOrder.h"
+#include "engine/DbError.h"
+#include "platform/Clock.h"
+#include "tools/qvdata/Cli.h"
+#include "tools/qvdata/DataFolder.h"
+#include "tools/qvdata/FolderCheck.h"
+#include "tools/qvdata/Migration.h"
+#include "tools/qvdata/Seed.h"
+#include "tools/qvdata/ToolError.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <cmath>
+
+using engine::Connection;
+using engine::ConnectionParams;
+using tools::DataFolder;
+using tools::DemoData;
+using tools::FolderCheck;
+using tools::Migration;
+
+namespace {
+
+// A fixed "now", so the demo's two years and its states do not depend on the day the
+// tests run.
+const QDateTime kNow(QDate(2025, 6, 16), QTime(10, 30));
+
+DemoData::Settings demoSettings(int orders)
+{
+    DemoData::Settings s;
+    s.orders = orders;
+    s.now = kNow;
+    return s;
+}
+
+struct RunResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+RunResult runCli(const QStringList& args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int code = tools::Cli::run(args, o, e);
+    o.flush();
+    e.flush();
+    return {code, out, err};
+}
+
+// Every row of a table as the program reads it, in the order rows were added.
+QList<QVariantList> readTable(Connection& c, const engine::TableDef& def)
+{
+    const engine::SqlDialect& d = c.dialect();
+    QStringList columns{d.quote(QStringLiteral("rid"))};
+    for (const engine::FieldDef& f : def.fields)
+        columns << d.column(f.name);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                             .arg(columns.join(QStringLiteral(", ")), d.table(def), d.quote(QStringLiteral("rid"))));
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row{q.value(0).toLongLong()};
+        for (int i = 0; i < def.fields.size(); ++i)
+            row << d.fromDb(def.fields[i].type, q.value(i + 1));
+        rows << row;
+    }
+    return rows;
+}
+
+double number(Connection& c, const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery q = c.exec(sql, binds);
+    return q.next() ? q.value(0).toDouble() : qQNaN();
+}
+
+}  // namespace
+
+class TestQvData : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString demoFolder;  // a small demo workshop made once, the source of the copies
+
+    bool onServer() const { return testdb::backend() == engine::Backend::PostgreSQL; }
+
+    // A place for a new data set on the current back end: a folder that does not exist
+    // yet, or the address of an empty server database.
+    QString newTarget(const QString& name)
+    {
+        if (!onServer())
+            return dir->filePath(name);
+        const ConnectionParams p = testdb::freshParams();
+        if (!p.service.isEmpty())
+            return {};
+        return QStringLiteral("postgresql://%1@%2:%3/%4").arg(p.user, p.host).arg(p.port).arg(p.database);
+    }
+
+    static std::shared_ptr<Connection> open(const QString& target)
+    {
+        if (target.startsWith(QLatin1String("postgresql:")))
+            return Connection::open(ConnectionParams::fromUrl(target));
+        return Connection::open(ConnectionParams::sqlite(QDir(target).filePath(QLatin1String(data::Alias::SqliteFileName))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        demoFolder = dir->filePath(QStringLiteral("DemoSource"));
+        DataFolder::create(demoFolder, demoSettings(40));
+        // Values a copy could lose on the way: binary fractions, thirds, quotes and
+        // letters outside ASCII, an empty text beside a null.
+        auto c = open(demoFolder);
+        c->exec(QStringLiteral("INSERT INTO \"Sundries\" (\"OrderNo\", \"Index\", \"Description\", \"ExcVat\", \"VAT\", "
+                               "\"IncVAT\") VALUES (?, ?, ?, ?, ?, ?)"),
+                {QString(QLatin1String("")), QVariant(QMetaType::fromType<double>()),
+                 QStringLiteral("O'Brien's \"best\" – café ✓"), 0.1 + 0.2, 1.0 / 3.0, -1e-12});
+    }
+
+    void cleanup()
+    {
+        data::Alias::release();
+        platform::Clock::reset();
+    }
+
+    // A new data set holds what a first order needs: the order gets the default lettering
+    // style, its price, the free letters and the default footer, and the fixed extras are
+    // in stock. Check then finds nothing to report.
+    void createThenCheckIsClean()
+    {
+        const QString target = newTarget(QStringLiteral("Data"));
+        if (target.isEmpty())
+            QSKIP("the PostgreSQL test server is named by a service");
+        const DataFolder::Result r = DataFolder::create(target);
+        QCOMPARE(r.tables, int(data::allTables().size()));
+        QCOMPARE(FolderCheck::problems(target), QStringList());
+
+        data::Alias::use(target.startsWith(QLatin1String("postgresql:"))
+                             ? ConnectionParams::fromUrl(target)
+                             : ConnectionParams::sqlite(QDir(target).filePath(QLatin1String(data::Alias::SqliteFileName))));
+        {
+            data::DataModules modules;
+            engine::TableView& o = *data::OrderDM->OrderHeadTable;
+            o.append();
+            QCOMPARE(o.fieldByName(QStringLiteral("Lettering")).asString(), QString::fromLatin1(tools::Seed::LetteringStyle));
+            QCOMPARE(o.fieldByName(QStringLiteral("ExtraLetterPrice")).asFloat(), tools::Seed::LetterPrice);
+            QCOMPARE(o.fieldByName(QStringLiteral("FreeLetters")).asFloat(), double(tools::Seed::FreeLetters));
+            QCOMPARE(o.fieldByName(QStringLiteral("StoneVatRate")).asFloat(), tools::Seed::VatRate);
+            QCOMPARE(o.fieldByName(QStringLiteral("Footer")).asString(), tools::Seed::footer());
+            for (const tools::Seed::StockItem& item : tools::Seed::fixedStockItems())
+                QVERIFY(data::OrderDM->AllStockTable->locate(QStringLiteral("Description"),
+                                                             QString::fromLatin1(item.description)));
+            for (const QString& group : tools::Seed::kerbGroupsWithNone())
+                QVERIFY(data::OrderDM->KerbsTable->locate(QStringLiteral("Group;Desc"), {group, QStringLiteral("NONE")}));
+        }
+    }
+
+    void checkReportsProblems_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QVariantList>("binds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dropped table") << "DROP TABLE \"Jobs\"" << QVariantList{} << "The table Jobs.DB is missing";
+        QTest::newRow("missing field") << "ALTER TABLE \"OrderHead\" DROP COLUMN \"FootstoneSize\"" << QVariantList{}
+                                       << "The table OrderHead.DB lacks the field FootstoneSize";
+        QTest::newRow("missing stock item")
+            << "DELETE FROM \"Stock\" WHERE \"Description\" = ?" << QVariantList{QStringLiteral("Picture Frame")}
+            << "The stock item \"Picture Frame\" is missing from Stock.DB; orders cannot price it";
+        QTest::newRow("missing setting") << "DELETE FROM \"Options\" WHERE \"OptionName\" = ?"
+                                         << QVariantList{QStringLiteral("VATRate")}
+                                         << "The setting VATRate is missing from Options.db";
+        QTest::newRow("setting not a number")
+            << "UPDATE \"Options\" SET \"OptionValue\" = ? WHERE \"OptionName\" = ?"
+            << QVariantList{QStringLiteral("twenty"), QStringLiteral("VATRate")}
+            << "The setting VATRate in Options.db holds 'twenty', which is not a number";
+        QTest::newRow("no free letters") << "UPDATE \"Options\" SET \"OptionValue\" = ? WHERE \"OptionName\" = ?"
+                                         << QVariantList{QStringLiteral("0"), QStringLiteral("FreeLetters")}
+                                         << "The setting FreeLetters in Options.db is set to 0; it should be at least 1";
+        QTest::newRow("no default lettering style") << "DELETE FROM \"Letters\"" << QVariantList{}
+                                                    << "No lettering style in Letters.db is marked as the default for new orders";
+        QTest::newRow("kerb NONE row") << "DELETE FROM \"Kerbs\" WHERE \"Group\" = ?"
+                                       << QVariantList{QStringLiteral("Footstone")}
+                                       << "The kerb price list Kerbs.db has no \"NONE\" row in the group \"Footstone\"";
+        QTest::newRow("no default footer") << "DELETE FROM \"TCs\"" << QVariantList{}
+                                           << "No footer in TCs.db is marked as the default for new orders";
+    }
+
+    void checkReportsProblems()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QVariantList, binds);
+        QFETCH(QString, expected);
+        const QString target = newTarget(QStringLiteral("Damaged-") + QString::fromLatin1(QTest::currentDataTag()));
+        if (target.isEmpty())
+            QSKIP("the PostgreSQL test server is named by a service");
+        DataFolder::create(target);
+        {
+            auto c = open(target);
+            // The server keeps names in lower case; the statements above are written as
+            // the embedded database spells them.
+            c->exec(onServer() ? damage.toLower() : damage, binds);
+        }
+        QCOMPARE(FolderCheck::problems(target), QStringList{expected});
+
+        // The command says the same, one problem a line, and fails.
+        const RunResult run = runCli({QStringLiteral("check"), target});
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.out.trimmed(), expected);
+        QVERIFY(run.err.contains(QLatin1String("1 problem(s) found")));
+    }
+
+    // An existing data set is never overwritten, and what it holds is left as it was.
+    void createRefusesExistingData()
+    {
+        const QString target = newTarget(QStringLiteral("Existing"));
+        if (target.isEmpty())
+            QSKIP("the PostgreSQL test server is named by a service");
+        QCOMPARE(runCli({QStringLiteral("create"), target}).code, 0);
+        {
+            auto c = open(target);
+            c->exec(onServer() ? QStringLiteral("UPDATE \"options\" SET \"optionvalue\" = '17.5' WHERE \"optionname\" = 'VATRate'")
+                               : QStringLiteral("UPDATE \"Options\" SET \"OptionValue\" = '17.5' WHERE \"OptionName\" = 'VATRate'"));
+        }
+        QVERIFY_THROWS_EXCEPTION(tools::ToolError, DataFolder::create(target));
+        const RunResult run = runCli({QStringLiteral("demo"), target});
+        QCOMPARE(run.code, 1);
+        QVERIFY(!run.err.isEmpty());
+        QVERIFY(run.out.isEmpty());
+        auto c = open(target);
+        QCOMPARE(number(*c, onServer() ? QStringLiteral("SELECT COUNT(*) FROM \"orderhead\"")
+                                       : QStringLiteral("SELECT COUNT(*) FROM \"OrderHead\"")),
+                 0.0);
+        QCOMPARE(number(*c, onServer() ? QStringLiteral("SELECT \"optionvalue\" FROM \"options\" WHERE \"optionname\" = 'VATRate'")
+                                       : QStringLiteral("SELECT \"OptionValue\" FROM \"Options\" WHERE \"OptionName\" = 'VATRate'")),
+                 17.5);
+    }
+
+    void createRefusesFolderWithOtherFiles()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        const QString folder = dir->filePath(QStringLiteral("Holiday photos"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile keep(QDir(folder).filePath(QStringLiteral("beach.jpg")));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("jpeg");
+        keep.close();
+        const RunResult run = runCli({QStringLiteral("create"), folder});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.err.contains(QLatin1String("already exists")));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("beach.jpg")});
+    }
+
+    // The demo's orders are in every state the job board and the account lists show, and
+    // each order's totals are the sums of its lines; the balance is what the payments
+    // leave. The clock is the real one again afterwards.
+    void demoOrdersAddUp()
+    {
+        const QString target = newTarget(QStringLiteral("Demo"));
+        if (target.isEmpty())
+            QSKIP("the PostgreSQL test server is named by a service");
+        const DataFolder::Result r = DataFolder::create(target, demoSettings(40));
+        QVERIFY(r.demo);
+        QVERIFY(!platform::Clock::isOverridden());
+        QCOMPARE(FolderCheck::problems(target), QStringList());
+
+        const DemoData::Volumes& v = *r.demo;
+        QCOMPARE(v.orders, 40);
+        QCOMPARE(v.active + v.complete, 40);
+        for (int count : {v.active, v.complete, v.unpaid, v.removeRestore, v.priority, v.inscriptionOnly,
+                          v.catalogueOrders, v.payments, v.vasesOnOrders})
+            QVERIFY(count > 0);
+
+        auto c = open(target);
+        const engine::TableDef& head = data::tableDef(QStringLiteral("OrderHead.DB"));
+        const engine::TableDef& lines = data::tableDef(QStringLiteral("OrderLines.db"));
+        const engine::TableDef& payments = data::tableDef(QStringLiteral("Payments.db"));
+        struct Sums {
+            double net = 0, vat = 0, gross = 0, paid = 0;
+            int lines = 0;
+        };
+        QHash<QString, Sums> sums;
+        for (const QVariantList& l : readTable(*c, lines)) {
+            Sums& s = sums[l[1 + lines.fieldIndex(QStringLiteral("OrderNo"))].toString()];
+            const double net = l[1 + lines.fieldIndex(QStringLiteral("PriceExcVAT"))].toDouble();
+            const double vat = l[1 + lines.fieldIndex(QStringLiteral("VAT"))].toDouble();
+            const double gross = l[1 + lines.fieldIndex(QStringLiteral("PriceIncVAT"))].toDouble();
+            const double rate = l[1 + lines.fieldIndex(QStringLiteral("VATRate"))].toDouble();
+            QVERIFY(std::abs(vat - std::round(net * rate * 10) / 1000) < 1e-9);  // three decimals
+            QVERIFY(std::abs(gross - (net + vat)) < 1e-9);
+            s.net += net;
+            s.vat += vat;
+            s.gross += gross;
+            ++s.lines;
+        }
+        for (const QVariantList& p : readTable(*c, payments))
+            sums[p[1 + payments.fieldIndex(QStringLiteral("OrderNo"))].toString()].paid
+                += p[1 + payments.fieldIndex(QStringLiteral("Amount"))].toDouble();
+
+        QSet<QString> numbers;
+        QDate earliest = kNow.date();
+        const auto f = [&](const QVariantList& row, const char* field) {
+            return row[1 + head.fieldIndex(QString::fromLatin1(field))];
+        };
+        for (const QVariantList& o : readTable(*c, head)) {
+            const QString no = f(o, "OrderNo").toString();
+            numbers.insert(no);
+            earliest = qMin(earliest, f(o, "OrderDate").toDate());
+            const Sums& s = sums.value(no);
+            QVERIFY2(s.lines > 0, qPrintable(no));
+            QVERIFY2(std::abs(f(o, "TotalExcVat").toDouble() - s.net) < 1e-6, qPrintable(no));
+            QVERIFY2(std::abs(f(o, "VAT").toDouble() - s.vat) < 1e-6, qPrintable(no));
+            QVERIFY2(std::abs(f(o, "TotalincVat").toDouble() - s.gross) < 1e-6, qPrintable(no));
+            const double owed = s.gross - s.paid;
+            QVERIFY2(std::abs(f(o, "Balance").toDouble() - (owed < 0.01 ? 0.0 : owed)) < 1e-6, qPrintable(no));
+            QCOMPARE(f(o, "PaidInFull").toBool(), f(o, "Balance").toDouble() <= 0.005);
+            if (!f(o, "IsActive").toBool())
+                QVERIFY2(f(o, "PaidInFull").toBool(), qPrintable(no));  // a finished job is paid for
+            QVERIFY(f(o, "OrderDate").toDate() <= kNow.date());
+            QCOMPARE(f(o, "OrderDate").toDate().daysTo(f(o, "DueDate").toDate()) % 7 == 0 || f(o, "DateOffSet").toInt() == 3,
+                     true);
+        }
+        QCOMPARE(numbers.size(), 40);  // order numbers are unique
+        QVERIFY(earliest < kNow.date().addYears(-1));
+        const QString rnr = onServer() ? QStringLiteral("\"rnr\"") : QStringLiteral("\"RNR\"");
+        const QString jewish = onServer() ? QStringLiteral("\"jewish\"") : QStringLiteral("\"Jewish\"");
+        QCOMPARE(int(number(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rnr))), v.removeRestore);
+        QCOMPARE(int(number(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(jewish))), v.priority);
+    }
+
+    // The same seed and the same "now" make the same workshop.
+    void demoIsRepeatable()
+    {
+        if (onServer())
+            QSKIP("one back end is enough");
+        const QString again = dir->filePath(QStringLiteral("DemoAgain"));
+        DataFolder::create(again, demoSettings(40));
+        const engine::TableDef& head = data::tableDef(QStringLiteral("OrderHead.DB"));
+        const auto summary = [&](const QString& folder) {
+            auto c = open(folder);
+            QStringList out;
+            for (const QVariantList& o : readTable(*c, head))
+                out << o[1 + head.fieldIndex(QStringLiteral("OrderNo"))].toString() + QLatin1Char(' ')
+                        + o[1 + head.fieldIndex(QStringLiteral("Name"))].toString() + QLatin1Char(' ')
+                        + QString::number(o[1 + head.fieldIndex(QStringLiteral("TotalincVat"))].toDouble());
+            return out;
+        };
+        QCOMPARE(summary(again), summary(demoFolder));
+    }
+
+    // Every row of every table arrives with every value as it was, and the target's
+    // numbering carries on after the copied numbers: a new order and a new contact made
+    // there do not collide with copied ones.
+    void migrateCopiesEveryValue()
+    {
+        auto source = open(demoFolder);
+        const ConnectionParams targetParams = testdb::freshParams();
+        qint64 orderIndexBefore = 0;
+        {
+            auto target = Connection::open(targetParams);
+            const Migration::Report report = Migration::copy(*source, *target);
+            QCOMPARE(report.rowsPerTable.size(), data::allTables().size());
+            for (const engine::TableDef& def : data::allTables())
+                QCOMPARE(readTable(*target, def), readTable(*source, def));
+            orderIndexBefore = qint64(number(*target, QStringLiteral("SELECT MAX(%1) FROM %2")
+                                                          .arg(target->dialect().quote(QStringLiteral("Index")),
+                                                               target->dialect().table(data::tableDef(QStringLiteral("OrderHead.DB"))))));
+        }
+        QVERIFY(orderIndexBefore >= 40);
+
+        data::Alias::use(targetParams);
+        data::DataModules modules;
+        engine::TableView& o = *data::OrderDM->OrderHeadTable;
+        o.append();
+        data::OrderDM->ClientTable->append();
+        Connection& c = *data::Alias::connection();
+        const engine::TableDef& head = data::tableDef(QStringLiteral("OrderHead.DB"));
+        QCOMPARE(number(c, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                               .arg(c.dialect().quote(QStringLiteral("Index")), c.dialect().table(head),
+                                    c.dialect().quote(QStringLiteral("OrderNo"))),
+                        {o.fieldByName(QStringLiteral("OrderNo")).asString()}),
+                 double(orderIndexBefore + 1));
+        for (const char* file : {"OrderHead.DB", "Contacts.db"}) {
+            const engine::TableDef& def = data::tableDef(QString::fromLatin1(file));
+            const QString index = c.dialect().quote(QStringLiteral("Index"));
+            const QString rid = c.dialect().quote(QStringLiteral("rid"));
+            QCOMPARE(number(c, QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2").arg(index, c.dialect().table(def))),
+                     number(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.dialect().table(def))));
+            QCOMPARE(number(c, QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2").arg(rid, c.dialect().table(def))),
+                     number(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.dialect().table(def))));
+        }
+    }
+
+    // A target that holds anything is refused and left as it was.
+    void migrateRefusesNonEmptyTarget()
+    {
+        auto source = open(demoFolder);
+        auto target = Connection::open(testdb::freshParams());
+        target->exec(QStringLiteral("CREATE TABLE keepme (x INTEGER)"));
+        target->exec(QStringLiteral("INSERT INTO keepme (x) VALUES (7)"));
+        QVERIFY_THROWS_EXCEPTION(tools::ToolError, Migration::copy(*source, *target));
+        QCOMPARE(target->database().tables(), QStringList{QStringLiteral("keepme")});
+        QCOMPARE(number(*target, QStringLiteral("SELECT x FROM keepme")), 7.0);
+    }
+
+    // One unreadable value stops the whole copy, and the target keeps nothing of it.
+    void migrateFailureLeavesNothing()
+    {
+        const QString broken = dir->filePath(QStringLiteral("Broken"));
+        QVERIFY(QDir().mkpath(broken));
+        QVERIFY(QFile::copy(QDir(demoFolder).filePath(QLatin1String(data::Alias::SqliteFileName)),
+                            QDir(broken).filePath(QLatin1String(data::Alias::SqliteFileName))));
+        auto source = open(broken);
+        source->exec(QStringLiteral("UPDATE \"Payments\" SET \"Date\" = 'soon' WHERE \"rid\" = "
+                                    "(SELECT MAX(\"rid\") FROM \"Payments\")"));
+        auto target = Connection::open(testdb::freshParams());
+        try {
+            Migration::copy(*source, *target);
+            QFAIL("a date that is not a date was copied");
+        } catch (const engine::DbError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("Payments.db")), qPrintable(e.message()));
+        }
+        QCOMPARE(target->database().tables(), QStringList());
+    }
+
+    void commandLine()
+    {
+        if (onServer())
+            QSKIP("one back end is enough");
+        RunResult r = runCli({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QLatin1String("qvdata migrate --from DIR --to URL")));
+        r = runCli({QStringLiteral("frobnicate")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QLatin1String("Unknown command")));
+        r = runCli({QStringLiteral("migrate"), QStringLiteral("--from"), demoFolder});
+        QCOMPARE(r.code, 1);
+        const QString folder = dir->filePath(QStringLiteral("Cli"));
+        r = runCli({QStringLiteral("create"), folder});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("Created data folder %1 with %2 tables").arg(folder).arg(data::allTables().size()));
+        r = runCli({QStringLiteral("check"), dir->filePath(QStringLiteral("Nowhere"))});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(QLatin1String("does not exist")));
+    }
+};
+
+QV_TEST_MAIN_BOTH(TestQvData)
+#include "tst_qvdata.moc"
