@@ -134,14 +134,16 @@ bool hasDateLetters(const QString& text) {
     return text.contains(letters);
 }
 
+// Dates and times without a zone are shown as they are: taken as UTC they need no look-up
+// of the local time zone, which would cost a file system call for every value.
 QDateTime toDateTime(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         return value.toDateTime();
     case QMetaType::QDate:
-        return value.toDate().startOfDay();
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
     case QMetaType::QTime:
-        return QDateTime(QDate(1899, 12, 30), value.toTime());
+        return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
     case QMetaType::QString: {
         QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODate);
         return parsed;

@@ -56,6 +56,7 @@ struct ObjectPlan {
     QString text;
     RichFontChange richChange;
     QImage picture;
+    int measuredFont = -1;  // the measurer's id of `font`
 };
 
 struct DeferredObject {
@@ -208,6 +209,7 @@ private:
             if (set.horizontal)
                 plan.richChange.horizontal = *set.horizontal & Qt::AlignHorizontal_Mask;
             plan.picture = set.picture.value_or(object.picture);
+            plan.measuredFont = m_measurer.fontId(plan.font);
         }
     }
 
@@ -318,7 +320,8 @@ private:
             return m_measurer.layoutRich(content, plan.font, object.textColour, width, plan.alignment,
                                          object.wordWrap, plan.richChange);
         }
-        return m_measurer.layoutPlain(content, plan.font, object.textColour, width, plan.alignment, object.wordWrap);
+        return m_measurer.layoutPlain(content, plan.measuredFont, object.textColour, width, plan.alignment,
+                                      object.wordWrap);
     }
 
     // Vertical alignment inside the box, and the lines that fit in it (the first always does).
@@ -579,6 +582,7 @@ private:
         page.sizeMm = m_template.paperMm;
         m_out.pages << page;
         m_y = m_top;
+        m_bodyOnPage = false;
         for (int a = 0; a < m_template.accumulators.size(); ++a) {
             if (m_template.accumulators.at(a).scope == ReportAccumulator::Scope::Page && !m_fixedTotal.at(a))
                 m_totals[a] = 0.0;
@@ -612,7 +616,9 @@ private:
         startPage();
     }
 
-    bool pageHasContent() const { return m_y > m_contentTop + kEpsilon; }
+    // Whether anything but the page header and repeated group headers stands on the page:
+    // only then can a band that does not fit gain room by moving to a new page.
+    bool pageHasContent() const { return m_bodyOnPage; }
 
     // Places a band at the current position, moving it to a new page or splitting it when
     // it does not fit above the page footer.
@@ -664,6 +670,7 @@ private:
             if (lb.height <= room + kEpsilon) {
                 emitBand(lb, m_y);
                 m_y += lb.height;
+                m_bodyOnPage = true;
                 return;
             }
             if (!allowSplit && pageHasContent()) {
@@ -686,15 +693,14 @@ private:
             }
             auto [first, rest] = splitBand(lb, cut, force);
             mayRelayout = false;
-            if (!first.objects.isEmpty() || cut > kEpsilon) {
-                emitBand(first, m_y);
-                m_y += first.height;
-            }
+            emitBand(first, m_y);
+            m_y += first.height;
             newPage();
             lb = rest;
             if (++splits > kMaxSplits) {  // a runaway band: put what is left and go on
                 emitBand(lb, m_y);
                 m_y += qMin(lb.height, limit() - m_y);
+                m_bodyOnPage = true;
                 return;
             }
         }
@@ -768,7 +774,7 @@ private:
                     item.kind = PreparedItem::Kind::Text;
                     item.rect = QRectF(left + run.x, top + line.top, run.width, line.height);
                     item.baseline = top + line.top + line.ascent;
-                    item.font = m_out.addFont(run.font);
+                    item.font = reportFont(run);
                     item.colour = run.colour;
                     item.text = run.text;
                     add(item);
@@ -829,6 +835,18 @@ private:
         return po;
     }
 
+    // The prepared report's index of a run's font; plain texts skip the look-up by key.
+    int reportFont(const TextRun& run) {
+        if (run.fontId < 0)
+            return m_out.addFont(run.font);
+        if (run.fontId >= int(m_reportFontOf.size()))
+            m_reportFontOf.resize(run.fontId + 1, -1);
+        int& index = m_reportFontOf[run.fontId];
+        if (index < 0)
+            index = m_out.addFont(run.font);
+        return index;
+    }
+
     // Second pass: the page count is known now; texts that show it are laid out again
     // inside the rectangles they were given.
     void fillPageCount() {
@@ -840,14 +858,20 @@ private:
             byPage[d.page].insert(d.object, &d);
         for (auto pageIt = byPage.constBegin(); pageIt != byPage.constEnd(); ++pageIt) {
             PreparedPage& page = m_out.pages[pageIt.key()];
-            QList<PreparedItem> items;
-            items.reserve(page.items.size());
-            for (int i = 0; i < page.objects.size(); ++i) {
+            // Items before the first object laid out again stay where they are (page footers,
+            // the usual holders of the count, come last on a page).
+            int from = int(page.objects.size());
+            for (auto it = pageIt.value().constBegin(); it != pageIt.value().constEnd(); ++it)
+                from = qMin(from, it.key());
+            const int keep = page.objects.at(from).firstItem;
+            const QList<PreparedItem> tail = page.items.mid(keep);
+            page.items.resize(keep);
+            for (int i = from; i < page.objects.size(); ++i) {
                 PreparedObject& po = page.objects[i];
                 const DeferredObject* d = pageIt.value().value(i, nullptr);
                 if (!d) {
-                    const int first = int(items.size());
-                    items.append(page.items.mid(po.firstItem, po.itemCount));
+                    const int first = int(page.items.size());
+                    page.items.append(tail.mid(po.firstItem - keep, po.itemCount));
                     po.firstItem = first;
                     continue;
                 }
@@ -860,10 +884,9 @@ private:
                 placeTextInBox(&lo, plan.alignment);
                 const int serial = po.bandSerial;
                 const BandKind kind = po.bandKind;
-                po = makeObject(lo, d->origin, kind, &items);
+                po = makeObject(lo, d->origin, kind, &page.items);
                 po.bandSerial = serial;
             }
-            page.items = std::move(items);
         }
     }
 
@@ -956,6 +979,7 @@ private:
     QList<bool> m_fixedTotal;
     std::vector<ObjectPlan> m_plans;
     QHash<QString, QImage> m_pictureFiles;
+    std::vector<int> m_reportFontOf;  // measurer font id -> prepared report font index
 
     QSizeF m_pageSize;
     qreal m_left = 0, m_top = 0, m_bottom = 0;
@@ -963,7 +987,8 @@ private:
     qreal m_footerHeight = 0;
     int m_pageIndex = -1;
     qreal m_y = 0;
-    qreal m_contentTop = 0;
+    qreal m_contentTop = 0;     // below the page header and repeated group headers
+    bool m_bodyOnPage = false;
     qreal m_lastHeight = 0;
     int m_bandSerial = 0;
     int m_rowNumber = 0;

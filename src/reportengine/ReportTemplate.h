@@ -79,7 +79,7 @@ struct ReportBand {
     bool allowSplit = false;        // may be split across pages rather than moved whole
     bool startNewPage = false;      // begins on a fresh page
     bool printOnFirstPage = true;   // page header and footer
-    bool printOnLastPage = true;    // page header and footer
+    bool printOnLastPage = true;    // page footer
     int dataset = -1;               // master data
     ReportText condition;           // group header: the group key
     QList<int> objects;             // indices into ReportTemplate::objects, in drawing order

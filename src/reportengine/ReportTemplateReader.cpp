@@ -315,10 +315,10 @@ private:
         band.startNewPage = attributes.flag(QStringLiteral("startNewPage"), false);
         if (band.kind == BandKind::GroupHeader)
             band.repeatOnNewPage = attributes.flag(QStringLiteral("repeatOnNewPage"), false);
-        if (band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter) {
+        if (band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter)
             band.printOnFirstPage = attributes.flag(QStringLiteral("printOnFirstPage"), true);
+        if (band.kind == BandKind::PageFooter)
             band.printOnLastPage = attributes.flag(QStringLiteral("printOnLastPage"), true);
-        }
         if (band.kind == BandKind::MasterData) {
             const QString name = attributes.required(QStringLiteral("dataset"));
             band.dataset = m_report->findDataset(name);

@@ -42,12 +42,13 @@
 // <band>: kind is reportTitle, pageHeader, groupHeader, masterData, groupFooter, pageFooter or
 //   summary; height; canGrow, canShrink; keepWithNext (kept on the page of the band that
 //   follows); allowSplit (a band too tall for the space left is split at a text line rather
-//   than moved whole); startNewPage; pageHeader and pageFooter take printOnFirstPage and
-//   printOnLastPage. masterData needs dataset. groupHeader needs condition, an expression text
+//   than moved whole); startNewPage; pageHeader and pageFooter take printOnFirstPage, the
+//   pageFooter also printOnLastPage. masterData needs dataset. groupHeader needs condition, an expression text
 //   such as "[OrderHeadTable.Location]", and takes repeatOnNewPage. Group headers stand
 //   directly before their masterData band (outermost first); group footers directly after it
-//   (innermost first). Data sections print in file order between the report title and the
-//   summary; the page footer sits at the bottom of every page and nothing prints over it.
+//   (innermost first). The report title opens the first page, above the page header; data
+//   sections follow in file order, then the summary. The page footer sits at the bottom of
+//   every page and nothing prints over it.
 // Objects, children of a band; every one has name (unique without regard to letter case), x,
 //   y, width, height (relative to the band), visible, printable:
 //   <memo> plain text; <rich> rich text in Qt's HTML; both take halign (left, center, right,

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace reportengine {
@@ -58,6 +59,11 @@ QFont printFont(const QFont& font) {
 }
 
 QString normaliseBreaks(QString text) {
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (plain)
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     text.replace(QChar::LineSeparator, u'\n');
@@ -130,6 +136,8 @@ const QPaintDevice* referenceDevice() {
 }
 
 QString TextBlock::plainText() const {
+    if (lines.size() == 1 && lines.first().runs.size() == 1)
+        return lines.first().runs.first().text;  // shared, not copied
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -140,18 +148,21 @@ QString TextBlock::plainText() const {
     return out;
 }
 
-const QFontMetricsF& TextMeasurer::metrics(const QFont& font) {
+int TextMeasurer::fontId(const QFont& baseFont) {
+    const QFont font = printFont(baseFont);
     const QString key = font.key();
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end())
-        it = m_fonts.insert(key, FontEntry{font, QFontMetricsF(font, referenceDevice())});
-    return it->metrics;
+    const auto it = m_fontIds.constFind(key);
+    if (it != m_fontIds.constEnd())
+        return it.value();
+    m_fonts << FontEntry{font, QFontMetricsF(font, referenceDevice())};
+    m_fontIds.insert(key, int(m_fonts.size()) - 1);
+    return int(m_fonts.size()) - 1;
 }
 
-TextBlock TextMeasurer::layoutPlain(const QString& source, const QFont& baseFont, const QColor& colour,
-                                    qreal width, Qt::Alignment alignment, bool wordWrap) {
-    const QFont font = printFont(baseFont);
-    const QFontMetricsF& fm = metrics(font);
+TextBlock TextMeasurer::layoutPlain(const QString& source, int id, const QColor& colour, qreal width,
+                                    Qt::Alignment alignment, bool wordWrap) {
+    const QFont& font = m_fonts.at(id).font;
+    const QFontMetricsF& fm = m_fonts.at(id).metrics;
     const qreal lineHeight = fm.lineSpacing();
     const qreal ascent = fm.ascent();
     TextBlock block;
@@ -164,13 +175,14 @@ TextBlock TextMeasurer::layoutPlain(const QString& source, const QFont& baseFont
         line.height = lineHeight;
         line.ascent = ascent;
         if (!text.isEmpty())
-            line.runs << TextRun{alignedX(alignment, width, textWidth), textWidth, text, font, colour};
+            line.runs << TextRun{alignedX(alignment, width, textWidth), textWidth, text, font, colour, id};
         block.lines << line;
         block.height += lineHeight;
     };
 
     const QString text = normaliseBreaks(source);
-    for (const QString& paragraph : text.split(u'\n')) {
+    const QStringList paragraphs = text.contains(u'\n') ? text.split(u'\n') : QStringList{text};
+    for (const QString& paragraph : paragraphs) {
         if (paragraph.isEmpty()) {
             addLine(QString(), 0);
             continue;

@@ -26,6 +26,7 @@ struct TextRun {
     QString text;
     QFont font;        // point size
     QColor colour;
+    int fontId = -1;   // the measurer's id of the font, when it has one
 };
 
 struct TextLine {
@@ -55,19 +56,24 @@ struct RichFontChange {
 
 class TextMeasurer {
 public:
-    TextBlock layoutPlain(const QString& text, const QFont& font, const QColor& colour, qreal width,
+    // Registers a font for plain texts once; the id then saves looking it up for every text.
+    int fontId(const QFont& font);
+    const QFont& font(int id) const { return m_fonts.at(id).font; }
+    const QFontMetricsF& metrics(int id) const { return m_fonts.at(id).metrics; }
+    int fontCount() const { return int(m_fonts.size()); }
+
+    TextBlock layoutPlain(const QString& text, int fontId, const QColor& colour, qreal width,
                           Qt::Alignment alignment, bool wordWrap);
     TextBlock layoutRich(const QString& html, const QFont& font, const QColor& colour, qreal width,
                          Qt::Alignment alignment, bool wordWrap, const RichFontChange& change);
-
-    const QFontMetricsF& metrics(const QFont& font);
 
 private:
     struct FontEntry {
         QFont font;
         QFontMetricsF metrics;
     };
-    QHash<QString, FontEntry> m_fonts;
+    QList<FontEntry> m_fonts;
+    QHash<QString, int> m_fontIds;
 };
 
 // The body of an HTML text, to be put inside another rich text.

@@ -297,6 +297,33 @@ private slots:
         QCOMPARE(names.at(25).first, 1);  // the first row of group 2 is on page 2 either way
     }
 
+    // A band that starts a new page does so (unless the page is still empty); page header and
+    // footer can stay off the first page, the footer off the last.
+    void newPagesAndPageBandsOnFirstAndLastPage() {
+        MemoryReportData provider;
+        provider.addTable("OrderHead.DB", orderColumns(), orderRows(9, 3));
+        const QString bands =
+            band("pageHeader", 8, memo("Heading", 0, 0, 190, 6, "Jobs"), "printOnFirstPage=\"false\"") +
+            band("groupHeader", 8, memo("Place", 0, 0, 190, 6, "[Orders.Location]"),
+                 "condition=\"[Orders.Location]\" startNewPage=\"true\"") +
+            band("masterData", 10, memo("Name", 0, 0, 190, 8, "[Orders.Name]"), "dataset=\"Orders\"") +
+            band("pageFooter", 10, memo("PageNo", 0, 2, 190, 6, "[#page]"), "printOnFirstPage=\"true\" printOnLastPage=\"false\"");
+        ReportEngine engine;
+        QVERIFY(load(engine, reportXml(ordersDataset(), bands)));
+        QVERIFY(engine.prepare(provider));
+        const PreparedReport& report = engine.preparedReport();
+        QCOMPARE(report.pageCount(), 3);
+        for (int p = 0; p < 3; ++p) {
+            const PreparedPage& page = report.pages.at(p);
+            QCOMPARE(page.objectsNamed("Place").first()->text, QStringLiteral("Place %1").arg(p + 1));
+            QCOMPARE(page.objectsNamed("Name").size(), 3);
+            QCOMPARE(page.objectsNamed("Heading").size(), p == 0 ? 0 : 1);
+            QCOMPARE(page.objectsNamed("PageNo").size(), p == 2 ? 0 : 1);
+        }
+        // On the first page the group starts at the top: the missing header leaves no gap.
+        QCOMPARE(mm(report.pages.first().objectsNamed("Place").first()->rect.top()), 10.0);
+    }
+
     // Two documents in a row: the second shows nothing of the first's objects, texts or
     // filters, even where the two templates use the same names.
     void twoDocumentsInARowShareNothing() {
