@@ -143,6 +143,39 @@ public:
                 throw DbError(QStringLiteral("Cannot prepare the database %1: %2")
                                   .arg(db.databaseName(), q.lastError().text()));
         }
+        analyseUnmeasuredTables(db);
+    }
+
+private:
+    // Without statistics SQLite takes every index to be equally selective, and may search
+    // a row by its key through the index of a yes/no field that the view's filter also
+    // names (an order by its number through IsActive): a scan of half the table instead of
+    // a single look-up. A table that holds rows but has never been measured is
+    // measured when the database opens, from a sample, so it costs milliseconds. Failing
+    // that (the file busy with another workstation) only leaves the plans as they were.
+    void analyseUnmeasuredTables(QSqlDatabase& db) const
+    {
+        QSqlQuery q(db);
+        const bool haveStats = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'")) && q.next();
+        const QString unmeasured = haveStats
+            ? QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index' AND name NOT IN "
+                             "(SELECT idx FROM sqlite_stat1 WHERE idx IS NOT NULL)")
+            : QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index'");
+        QStringList tables;
+        if (q.exec(unmeasured))
+            while (q.next())
+                tables << q.value(0).toString();
+        q.finish();
+        bool limited = false;
+        for (const QString& t : tables) {
+            const QString name = quote(t);
+            if (!q.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(name)) || !q.next())
+                continue;  // empty: nothing to measure yet
+            q.finish();
+            if (!limited)
+                limited = q.exec(QStringLiteral("PRAGMA analysis_limit=1000"));
+            q.exec(QStringLiteral("ANALYZE %1").arg(name));
+        }
     }
 };
 
