@@ -14,6 +14,30 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
 
+// A date as stored in text ("2026-04-12", perhaps with a time after it). Dates are read
+// for every row shown, and parsing by a format string costs more than reading the rest of
+// the row, so the form the engine writes is read digit by digit; anything else goes to
+// the parser.
+QDate storedDate(const QString& text)
+{
+    const QStringView s = QStringView(text).left(10);
+    const auto digits = [&](qsizetype from, qsizetype n) {
+        int v = 0;
+        for (qsizetype i = from; i < from + n; ++i) {
+            if (!s[i].isDigit() || s[i].unicode() > '9')
+                return -1;
+            v = v * 10 + (s[i].unicode() - '0');
+        }
+        return v;
+    };
+    if (s.size() == 10 && s[4] == u'-' && s[7] == u'-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y > 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);  // invalid when there is no such day, as the parser says
+    }
+    return QDate::fromString(s.toString(), kDateFormat);
+}
+
 // Converts a value handed to a field into the typed value the program works with;
 // an invalid QVariant stays null.
 QVariant normalised(FieldType type, const QVariant& value)
@@ -25,7 +49,7 @@ QVariant normalised(FieldType type, const QVariant& value)
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime().date();
         if (value.typeId() == QMetaType::QString)
-            return QDate::fromString(value.toString().left(10), kDateFormat);
+            return storedDate(value.toString());
         return value.toDate();
     case FieldType::Time:
         if (value.typeId() == QMetaType::QDateTime)
