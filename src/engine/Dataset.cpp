@@ -324,13 +324,16 @@ void Dataset::loadCurrent()
         m_original = m_buffer;
         return;
     }
-    // Walking row by row reads rows a block at a time; a jump reads just the one row.
+    // Walking row by row reads rows a block at a time; a jump (a locate, a move to a row
+    // far off) reads just the one row, even when it lands beside a block read before.
     const int block = m_pos / kBlockSize;
     const auto it = m_blocks.constFind(block);
     const bool fresh = it != m_blocks.constEnd() && it->generation == generation();
+    const bool walking = m_pos == m_loadedPos + 1 || m_pos == m_loadedPos - 1;
+    m_loadedPos = m_pos;
     const QVector<QVariant>* row = nullptr;
     QVector<QVariant> single;
-    if (fresh || m_pos % kBlockSize == 0 || m_blocks.contains(block - 1) || m_blocks.contains(block + 1)) {
+    if (fresh || walking) {
         row = cachedRow(m_pos);
     } else {
         const qint64 id = m_ids[size_t(m_pos)];

@@ -257,10 +257,14 @@ private:
     static constexpr int kMaxBlocks = 48;
     mutable QHash<int, Block> m_blocks;
     mutable std::list<int> m_blockOrder;  // most recent first
+    // Row the cursor last read, to tell a walk from a jump; -1 after the rows were fetched
+    // again, so that a view opening on its first row reads the first block.
+    mutable int m_loadedPos = -1;
     void dropBlocks() const
     {
         m_blocks.clear();
         m_blockOrder.clear();
+        m_loadedPos = -1;
     }
 
     int m_disableCount = 0;

@@ -67,6 +67,7 @@ void TableView::setFieldList(const QStringList& names)
         defs << *f;
     }
     clearFields();
+    m_columnsSql.clear();
     for (const FieldDef& f : defs)
         addField(f, f.type == FieldType::AutoInc);
 }
@@ -179,10 +180,14 @@ QString TableView::col(const QString& field) const
 
 QString TableView::columns() const
 {
-    QStringList c{col(QString::fromLatin1(kRowIdColumn))};
-    for (const Field* f : fields())
-        c << col(f->name());
-    return c.join(QStringLiteral(", "));
+    // Every row read and every locate names all the view's fields; the list is built once.
+    if (m_columnsSql.isEmpty()) {
+        QStringList c{col(QString::fromLatin1(kRowIdColumn))};
+        for (const Field* f : fields())
+            c << col(f->name());
+        m_columnsSql = c.join(QStringLiteral(", "));
+    }
+    return m_columnsSql;
 }
 
 QString TableView::orderBy() const
@@ -465,10 +470,12 @@ std::vector<qint64> TableView::locateCandidates(const QList<Field*>& fs, const Q
         }
     }
     const bool one = !recordFilterActive();
-    QSqlQuery q = m_connection->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                                         .arg(columns(), d.table(m_table), parts.join(QStringLiteral(" AND ")),
-                                              orderBy(), one ? QStringLiteral(" LIMIT 1") : QString()),
-                                     binds);
+    // Prepared once per shape of search: a search is often repeated with other values, and
+    // preparing a statement over every field costs more than running it.
+    QSqlQuery& q = m_connection->execCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
+                                                .arg(columns(), d.table(m_table), parts.join(QStringLiteral(" AND ")),
+                                                     orderBy(), one ? QStringLiteral(" LIMIT 1") : QString()),
+                                            binds);
     std::vector<qint64> ids;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -478,6 +485,7 @@ std::vector<qint64> TableView::locateCandidates(const QList<Field*>& fs, const Q
         }
         ids.push_back(id);
     }
+    q.finish();
     return ids;
 }
 

@@ -79,6 +79,7 @@ private:
     QVariantList m_linkValues;
     QMetaObject::Connection m_masterConnection;
     bool m_schemaChecked = false;
+    mutable QString m_columnsSql;  // what columns() gives, kept for the current field list
     // A row read by a locate, handed to the cursor so it is not read twice.
     mutable std::optional<std::pair<qint64, QVector<QVariant>>> m_prefetched;
     mutable quint64 m_prefetchedAt = 0;
