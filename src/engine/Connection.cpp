@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
@@ -183,14 +184,16 @@ bool Connection::hasTable(const TableDef& def)
 QStringList Connection::missingFields(const TableDef& def)
 {
     const QSqlRecord rec = database().record(m_dialect->catalogueName(def.sqlName()));
+    // By name, letter case ignored; a set, because a table of 126 fields checked name by
+    // name against the record made every view over it slow to open.
+    QSet<QString> present;
+    present.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        present.insert(rec.fieldName(i).toCaseFolded());
     QStringList missing;
-    for (const FieldDef& f : def.fields) {
-        bool found = false;
-        for (int i = 0; i < rec.count() && !found; ++i)
-            found = rec.fieldName(i).compare(f.name, Qt::CaseInsensitive) == 0;
-        if (!found)
+    for (const FieldDef& f : def.fields)
+        if (!present.contains(f.name.toCaseFolded()))
             missing << f.name;
-    }
     return missing;
 }
 
