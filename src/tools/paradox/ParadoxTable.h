@@ -1,0 +1,93 @@
+#pragma once
+// Reading one Paradox table (.db, with its .MB blob file) of the old program's data folder.
+//
+//   paradox::ParadoxTable table(dir.filePath("Contacts.db"));
+//   for (const paradox::Field& f : table.fields()) ...
+//   for (int i = 0; i < table.rowCount(); ++i) { QVariantList row = table.row(i); ... }
+//
+// Values come as: Alpha, Memo, FormattedMemo -> QString (from Windows-1252); Blob and other
+// binary fields -> QByteArray; Date -> QDate; Time -> QTime; Timestamp -> QDateTime (the
+// wall-clock value, carried as UTC so no daylight-saving shift can touch it); Number, Money,
+// BCD -> double; Logical -> bool; Short, Long, AutoInc -> int. An empty Paradox value is a
+// null (invalid) QVariant, never 0 or "": Paradox itself cannot tell an empty text from a
+// missing one, so neither can we.
+//
+// pxlib reads the header and walks the data blocks; the field values and the .MB blob file
+// are decoded here, with every offset checked, because pxlib's own decoders trust the file
+// (and some misread on 64-bit machines). Every failure is a ParadoxError naming the file.
+
+#include "tools/paradox/ParadoxError.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace paradox {
+
+enum class FieldKind {
+    Alpha,          // text of at most `size` characters
+    Memo,           // long text; `size` bytes of it are kept in the record itself
+    FormattedMemo,  // long text with formatting
+    Blob,           // binary large object (also OLE and graphic fields)
+    Date,
+    Time,
+    Timestamp,
+    Number,         // double
+    Money,          // double shown as currency
+    Logical,
+    Short,          // 16-bit integer
+    Long,           // 32-bit integer
+    AutoInc,        // 32-bit integer the engine assigned
+    BCD,            // fixed-point number; `size` is the number of decimals
+    Other,          // a type we do not interpret (bytes): raw bytes
+};
+
+QString fieldKindName(FieldKind kind);
+
+struct Field {
+    QString name;
+    FieldKind kind = FieldKind::Alpha;
+    // Alpha: characters; Memo/FormattedMemo/Blob: length of the part held in the record;
+    // BCD: decimals; 0 for the other kinds.
+    int size = 0;
+    int paradoxType = 0;  // the type code in the file (pxfAlpha ...), for messages
+};
+
+class ParadoxTable {
+public:
+    // Opens `dbPath` and the blob file beside it (same name, extension .MB in any letter
+    // case), if there is one. Throws ParadoxError when the table cannot be read.
+    explicit ParadoxTable(const QString& dbPath);
+    ~ParadoxTable();
+    ParadoxTable(const ParadoxTable&) = delete;
+    ParadoxTable& operator=(const ParadoxTable&) = delete;
+
+    QString fileName() const;
+    // The blob file found beside the table; empty when there is none. A missing blob file
+    // is only an error once a row needs it.
+    QString blobFileName() const;
+    // Code page recorded in the header (1252 for the tables of the old program). Text is
+    // always decoded as Windows-1252.
+    int codePage() const;
+
+    const QList<Field>& fields() const;
+    // Position of a field by name, ignoring letter case; -1 when there is none.
+    int fieldIndex(const QString& name) const;
+
+    int rowCount() const;
+    // One row's values in field order. Throws ParadoxError for a row that cannot be read
+    // (a damaged block, a blob that is missing or damaged).
+    QVariantList row(int index) const;
+    QList<QVariantList> rows() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The blob file of a table: same folder and base name, extension "mb" in any letter case.
+// Empty when there is none.
+QString findBlobFile(const QString& dbPath);
+
+}  // namespace paradox
