@@ -1,18 +1,32 @@
 #include "shell/frmMain.h"
 
+#include "contacts/frmChangeDuedate.h"
+#include "data/Options.h"
+#include "data/dmChangeLog.h"
 #include "data/dmOrder.h"
+#include "engine/Filter.h"
 #include "extras/frmNoLetterDefault.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MachineFacts.h"
 #include "platform/WorkstationFile.h"
+#include "ui/DatasetGrid.h"
+#include "ui/GridFindDialog.h"
+#include "ui/LocateDialog.h"
 #include "ui/PromptService.h"
+#include "ui/RichTextEditorDialog.h"
 #include "ui_frmMain.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 TMainForm* MainForm = nullptr;
+
+using shell::JobBox;
 
 namespace {
 
@@ -20,12 +34,67 @@ const QTime kCloseFrom(0, 1, 1, 1);
 const QTime kCloseUntil(1, 0, 0, 0);
 constexpr int kTimerInterval = 5000;
 
+// A job owes money while its balance is above half a penny.
+constexpr double kOwedAbove = 0.005;
+// Column sizing: the place column is fixed, the notes column takes what the others leave.
+constexpr int kLocationWidth = 160;
+constexpr int kOtherColumnsWidth = 847;
+constexpr int kMinimumNotesWidth = 120;
+
+const QString kOrderNo = QStringLiteral("OrderNo");
+
+engine::TableView& orders()
+{
+    return *data::OrderDM->OrderHeadTable;
+}
+
+engine::TableView& orderCopy()
+{
+    return *data::OrderDM->OrderHeadCopyTable;
+}
+
+// The two pictures of the top-copy column: a blank sheet, and a sheet with a green tick.
+QIcon topCopyIcon(bool received)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+    p.setBrush(QColor(0xfa, 0xfa, 0xfa));
+    p.drawRect(QRectF(3.5, 1.5, 9, 13));
+    if (received) {
+        p.setPen(QPen(QColor(0x1e, 0x8c, 0x2e), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11.5), QPointF(12, 4.5)}));
+    }
+    return QIcon(pm);
+}
+
+// Hands the events of the objects it watches to a function of the window.
+class EventHook : public QObject {
+public:
+    using Hook = std::function<bool(QObject*, QEvent*)>;
+    EventHook(QObject* parent, Hook hook) : QObject(parent), m_hook(std::move(hook)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_hook(watched, event); }
+
+private:
+    Hook m_hook;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::TMainForm)
 {
     ui->setupUi(this);
     MainForm = this;
+    m_topCopyPanel = new QLabel(this);
+    m_topCopyPanel->setObjectName(QStringLiteral("TopCopyPanel"));
+    ui->Summary->addWidget(m_topCopyPanel, 1);
+    setUpGrid();
+    setUpMenus();
+    connectControls();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("NightlyTimer"));
     m_timer->setInterval(kTimerInterval);
@@ -52,10 +121,14 @@ QString TMainForm::captionFor(const QString& version, const QString& computer, c
         + QStringLiteral(" (") + workstation + QLatin1Char(')');
 }
 
+// ================================================================== creation
+
 void TMainForm::FormCreate()
 {
     m_initialHeight = height();
     m_initialWidth = width();
+    // The board is never made smaller than it was laid out.
+    setMinimumSize(m_initialWidth, m_initialHeight);
     m_shown = false;
     ensureWorkstationFile();
     ensureDefaultLettering();
@@ -97,20 +170,159 @@ void TMainForm::ensureDefaultLettering()
     letters.refresh();
 }
 
+void TMainForm::setUpGrid()
+{
+    using ui::ColumnKind;
+    using ui::GridColumn;
+    const QList<GridColumn> columns = {
+        {kOrderNo, QStringLiteral("Order ID"), 95},
+        {QStringLiteral("Name"), {}, 160},
+        {QStringLiteral("OrderDate"), QStringLiteral("Order Date"), 78},
+        {QStringLiteral("DueDate"), QStringLiteral("Due Date"), 78},
+        {QStringLiteral("Location"), {}, kLocationWidth},
+        {QStringLiteral("Section"), QStringLiteral("Section"), 60},
+        {QStringLiteral("GraveNo"), QStringLiteral("Grave No"), 64},
+        {QStringLiteral("Notes"), QStringLiteral("Notes/Information"), 200, ColumnKind::RichText},
+        {QStringLiteral("Incy"), {}, 36, ColumnKind::CheckBox},
+        {QStringLiteral("TcReceived"), QStringLiteral("TC"), 30, ColumnKind::Image, topCopyIcon(false), topCopyIcon(true)},
+        {QStringLiteral("Invoiced"), QStringLiteral("Inv"), 30, ColumnKind::CheckBox},
+        {QStringLiteral("Clean"), QStringLiteral("CL"), 30, ColumnKind::CheckBox},
+        {QStringLiteral("GroundAnchor"), QStringLiteral("GA"), 30, ColumnKind::CheckBox},
+    };
+    ui->JobsAdvGrid->bind(&orders(), columns);
+    ui->JobsAdvGrid->setBalloonProvider([this](int row, int column) { return cellBalloon(row, column); });
+    ui->JobsAdvGrid->installEventFilter(this);
+    ui->SearchFooter->hide();
+}
+
+void TMainForm::setUpMenus()
+{
+    // Each toolbar of the pager drops its menu from its button, or from anywhere on it.
+    const std::pair<QWidget*, QToolButton*> toolbars[] = {{ui->ContactsToolBar, ui->ContactsMenuButton},
+                                                          {ui->OrdersToolBar, ui->OrdersMenuButton},
+                                                          {ui->ToolsToolBar, ui->ToolsMenuButton}};
+    ui->ContactsMenuButton->setMenu(ui->ContactsMenu);
+    ui->OrdersMenuButton->setMenu(ui->OrdersMenu);
+    ui->ToolsMenuButton->setMenu(ui->ToolsMenu);
+    for (const auto& [bar, button] : toolbars)
+        bar->installEventFilter(this);
+
+    auto on = [this](QAction* item, auto handler) { connect(item, &QAction::triggered, this, handler); };
+    // Contacts
+    on(ui->NewClientItem, &TMainForm::openNewClient);
+    on(ui->OpenClientItem, &TMainForm::OpenClientItemClick);
+    // "&Supplier" under New and Open, "Open &Cemetery Job" and "&Backup" do nothing.
+    // Orders
+    on(ui->NewOrderNewClientItem, [this] { openOrderEditor(true, true); });
+    on(ui->NewOrderRegularClientItem, &TMainForm::openNewOrderForRegularClient);
+    on(ui->OpenOrderItem, &TMainForm::OpenOrderItemClick);
+    on(ui->OpenByNameItem, &TMainForm::openOrderListByName);
+    on(ui->OpenByCustomItem, &TMainForm::openOpenByForm);
+    // Tools
+    on(ui->UnpaidAccountsItem, [this] { openAccountList(QStringLiteral("UNPAID")); });
+    on(ui->PaidAccountsItem, [this] { openAccountList(QStringLiteral("PAID")); });
+    on(ui->PastDueAccountsItem, [this] { openAccountList(QStringLiteral("PASTDUE")); });
+    on(ui->SpecialDateAccountsItem, [this] { openAccountList(QStringLiteral("SPECIAL")); });
+    on(ui->LocationsItem, &TMainForm::openLocations);
+    on(ui->CustomStonesItem, &TMainForm::openStock);
+    on(ui->CatalogueManagerItem, &TMainForm::openCatalogueManager);
+    on(ui->OrderConditionsItem, &TMainForm::openOrderConditions);
+    on(ui->CustomReportsItem, &TMainForm::runCustomReports);
+    on(ui->SqlBuilderItem, &TMainForm::openQueryBuilder);
+    on(ui->VatRateItem, &TMainForm::changeVatRate);
+    on(ui->FreeLettersItem, &TMainForm::changeFreeLetters);
+    on(ui->LetteringPriceItem, &TMainForm::openLetteringPrices);
+    on(ui->PhotoTilesItem, &TMainForm::openPhotoTilePrices);
+    on(ui->RnRDefaultsItem, &TMainForm::openRnRDefaults);
+    on(ui->JobScreenColoursItem, &TMainForm::openJobScreenColours);
+    on(ui->KerbsTubsItem, &TMainForm::openKerbEditor);
+    on(ui->AboutItem, &TMainForm::openAbout);
+    // Quick edit
+    on(ui->ChangeDueDateItem, &TMainForm::ChangeDueDateItemClick);
+    on(ui->ViewEditNotesItem, &TMainForm::ViewEditNotesItemClick);
+    on(ui->TopCopyReceivedItem, &TMainForm::TopCopyReceivedItemClick);
+    on(ui->MarkCompleteItem, &TMainForm::MarkCompleteItemClick);
+}
+
+void TMainForm::connectControls()
+{
+    // Boxes and radio buttons act on the user's clicks only; the window sets them itself
+    // without running their steps.
+    connect(ui->SortDueDateRB, &QRadioButton::clicked, this, &TMainForm::SortByRGClick);
+    connect(ui->SortOrderDateRB, &QRadioButton::clicked, this, &TMainForm::SortByRGClick);
+    connect(ui->ShowActiveCB, &QCheckBox::clicked, this, &TMainForm::ShowActiveCBClick);
+    connect(ui->UnpaidCB, &QCheckBox::clicked, this, &TMainForm::UnpaidCBClick);
+    connect(ui->IncyCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Incy, on); });
+    connect(ui->JewishCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Jewish, on); });
+    connect(ui->RNRCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::RNR, on); });
+
+    connect(ui->JobsAdvGrid, &QAbstractItemView::doubleClicked, this, &TMainForm::JobsAdvGridDblClick);
+    connect(ui->JobsAdvGrid, &QAbstractItemView::clicked, this, &TMainForm::JobsAdvGridClickCell);
+    connect(ui->JobsAdvGrid, &QWidget::customContextMenuRequested, this, &TMainForm::JobsAdvGridContextPopup);
+
+    connect(ui->ExitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->PrintButton, &QPushButton::clicked, this, &TMainForm::PrintButtonClick);
+    connect(ui->SearchButton, &QPushButton::clicked, this, &TMainForm::openSearch);
+    connect(ui->NewOrderButton, &QPushButton::clicked, this, [this] { openOrderEditor(true, true); });
+    connect(ui->SectionGraveButton, &QPushButton::clicked, this, &TMainForm::SectionGraveButtonClick);
+    connect(ui->JewishListButton, &QPushButton::clicked, this, &TMainForm::openPriorityJobList);
+
+    connect(ui->SearchFooterClose, &QToolButton::clicked, this, [this] { setSearchFooterVisible(false); });
+    connect(ui->SearchFooterNext, &QPushButton::clicked, this, [this] { searchFooterFind(true); });
+    connect(ui->SearchFooterPrevious, &QPushButton::clicked, this, [this] { searchFooterFind(false); });
+    connect(ui->SearchFooterEdit, &QLineEdit::returnPressed, this, [this] { searchFooterFind(true); });
+
+    // The board looks at keys before its controls do: Alt+F4 asks first, Ctrl+F searches.
+    qApp->installEventFilter(new EventHook(this, [this](QObject* watched, QEvent* event) {
+        return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && previewKey(watched, static_cast<QKeyEvent*>(event));
+    }));
+}
+
+// ================================================================== showing
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        // After the window is on screen, so the question appears above it.
-        QTimer::singleShot(0, this, &TMainForm::checkFontOnFirstShowing);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    SectionGraveFilterOn = false;
+    setSortIndex(shell::DueDateIndex);
+    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR})
+        setBox(b, false);
+    setBox(JobBox::ShowActive, true);
+    ui->ShowActiveCB->setVisible(true);
+    setBoardFilter(shell::ActiveOrdersFilter);
+    updateTopCopyPanel();
+    setSearchFooterVisible(false);
+    sizeColumns();
+    // The questions wait until the window is on the screen, so they appear above it; a
+    // window shown twice before they run asks them once.
+    if (!m_questionsPending) {
+        m_questionsPending = true;
+        QTimer::singleShot(0, this, &TMainForm::askOnShowing);
     }
 }
 
-void TMainForm::checkFontOnFirstShowing()
+void TMainForm::askOnShowing()
+{
+    m_questionsPending = false;
+    if (!m_shown) {
+        m_shown = true;
+        if (!checkFontOnFirstShowing())
+            return;
+    }
+    askVatRateIfMissing();
+    reportSetupProblems();
+}
+
+bool TMainForm::checkFontOnFirstShowing()
 {
     if (platform::Fonts::isInstalled(QStringLiteral("ZurichCalligraphic")))
-        return;
+        return true;
     const int answer = ui::prompts().taskDialog(
         {.title = QStringLiteral("Font Missing"),
          .instruction = QStringLiteral("Zurich Calligraphic Missing"),
@@ -120,8 +332,632 @@ void TMainForm::checkFontOnFirstShowing()
          .icon = ui::Icon::Warning,
          .commands = {QStringLiteral("Ok, let me continue I'll fix it later"),
                       QStringLiteral("Cancel, Exit the program so I can fix it")}});
-    if (answer != ui::FirstCommand)
-        QApplication::exit(0);
+    if (answer == ui::FirstCommand)
+        return true;
+    QApplication::exit(0);
+    return false;
+}
+
+void TMainForm::askVatRateIfMissing()
+{
+    engine::TableView& options = *data::OrderDM->OptionsTable;
+    const QString key = QStringLiteral("VATRate");
+    if (data::Options::read(options, key))
+        return;
+    // Whatever closes the box, its text is the rate from now on.
+    const ui::InputAnswer answer = ui::prompts().inputTask({.title = QStringLiteral("Set Default VAT Rate"),
+                                                            .instruction = QStringLiteral("New VAT Rate"),
+                                                            .content = QStringLiteral("Enter the new global VAT Rate"),
+                                                            .input = ui::InputKind::Text});
+    data::Options::write(options, key, answer.text);
+}
+
+void TMainForm::reportSetupProblems()
+{
+    const std::optional<QString> freeLetters =
+        data::Options::read(*data::OrderDM->OptionsTable, QStringLiteral("FreeLetters"));
+    QStringList missing;
+    engine::TableView& stock = *data::OrderDM->AllStockTable;
+    for (const QString& item : shell::FixedStockItems)
+        if (!stock.locate(QStringLiteral("Description"), item))
+            missing << item;
+    const QString problems = shell::setupProblems(freeLetters, missing);
+    if (!problems.isEmpty())
+        ui::prompts().showMessage(shell::setupProblemsMessage(problems));
+}
+
+void TMainForm::updateTopCopyPanel()
+{
+    engine::TableView& copy = orderCopy();
+    const bool any = copy.isActive() && !copy.isEmpty();
+    m_topCopyPanel->setText(shell::topCopyStatus(any && copy.fieldByName(QStringLiteral("TcReceived")).asBoolean(),
+                                                 any ? copy.fieldByName(QStringLiteral("TcReceivedOn")).asDate() : QDate()));
+}
+
+QString TMainForm::topCopyPanelText() const
+{
+    return m_topCopyPanel->text();
+}
+
+int TMainForm::whileHidden(const std::function<int()>& openWindow)
+{
+    hide();
+    int result = 0;
+    try {
+        result = openWindow();
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
+    return result;
+}
+
+// ================================================================== sort and filter
+
+void TMainForm::setSortIndex(const QString& index)
+{
+    QRadioButton* item = index == shell::OrderDateIndex ? ui->SortOrderDateRB : ui->SortDueDateRB;
+    item->setChecked(true);
+    if (orders().indexName() != index)
+        orders().setIndexName(index);
+}
+
+void TMainForm::SortByRGClick()
+{
+    orders().setIndexName(ui->SortOrderDateRB->isChecked() ? shell::OrderDateIndex : shell::DueDateIndex);
+    ui->JobsAdvGrid->viewport()->update();
+}
+
+QCheckBox* TMainForm::box(JobBox which) const
+{
+    switch (which) {
+    case JobBox::ShowActive: return ui->ShowActiveCB;
+    case JobBox::Unpaid: return ui->UnpaidCB;
+    case JobBox::Incy: return ui->IncyCB;
+    case JobBox::Jewish: return ui->JewishCB;
+    case JobBox::RNR: return ui->RNRCB;
+    }
+    return nullptr;
+}
+
+void TMainForm::setBox(JobBox which, bool ticked)
+{
+    QCheckBox* b = box(which);
+    b->setChecked(ticked);
+    b->setText(shell::jobBoxCaption(which, ticked));
+}
+
+void TMainForm::untickOthers(JobBox ticked)
+{
+    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR})
+        if (b != ticked)
+            setBox(b, false);
+}
+
+void TMainForm::setBoardFilter(const QString& filter)
+{
+    engine::TableView& view = orders();
+    // Setting a new filter text, or switching filtering on, reads the rows again; only when
+    // neither does is the view refreshed, so the rows are read once either way.
+    const bool reads = view.filter() != filter || !view.isFiltered();
+    view.setFilter(filter);
+    view.setFiltered(true);
+    if (!reads)
+        view.refresh();
+    ui->JobsAdvGrid->viewport()->update();
+}
+
+void TMainForm::refreshBoard()
+{
+    orders().refresh();
+    ui->JobsAdvGrid->viewport()->update();
+}
+
+void TMainForm::ShowActiveCBClick(bool checked)
+{
+    setBox(JobBox::ShowActive, checked);
+    if (checked)
+        setSearchFooterVisible(false);
+    setBoardFilter(shell::jobBoxFilter(JobBox::ShowActive, checked, checked));
+}
+
+void TMainForm::UnpaidCBClick(bool checked)
+{
+    if (checked)
+        untickOthers(JobBox::Unpaid);
+    setBox(JobBox::Unpaid, checked);
+    ui->ShowActiveCB->setVisible(!checked);
+    setSearchFooterVisible(!checked);
+    setBoardFilter(shell::jobBoxFilter(JobBox::Unpaid, checked, ui->ShowActiveCB->isChecked()));
+}
+
+void TMainForm::narrowingBoxClick(JobBox which, bool checked)
+{
+    if (checked)
+        untickOthers(which);
+    setBox(which, checked);
+    setBoardFilter(shell::jobBoxFilter(which, checked, ui->ShowActiveCB->isChecked()));
+}
+
+void TMainForm::setSearchFooterVisible(bool visible)
+{
+    ui->SearchFooter->setVisible(visible);
+}
+
+void TMainForm::searchFooterFind(bool forward)
+{
+    if (!m_footerFind)
+        m_footerFind = new ui::GridFindDialog(ui->JobsAdvGrid, this);
+    ui::GridFindDialog::Options options;
+    options.text = ui->SearchFooterEdit->text();
+    options.direction = forward ? ui::GridFindDialog::Direction::Forward : ui::GridFindDialog::Direction::Backward;
+    if (options.text.isEmpty())
+        return;
+    m_footerFind->setOptions(options);
+    m_footerFind->findNext();
+}
+
+// ================================================================== the grid
+
+QString TMainForm::currentOrderNo() const
+{
+    const engine::TableView& view = orders();
+    return view.isActive() && !view.isEmpty() ? view.fieldByName(kOrderNo).asString() : QString();
+}
+
+bool TMainForm::locateOrder(const QString& orderNo)
+{
+    return !orders().isEmpty() && orders().locate(kOrderNo, orderNo);
+}
+
+bool TMainForm::pointAtRow(int row)
+{
+    const QString orderNo = ui->JobsAdvGrid->datasetModel()->text(row, shell::ColOrderNo);
+    engine::TableView& copy = orderCopy();
+    copy.refresh();  // another workstation may have changed the order since
+    if (orderNo.isEmpty() || !copy.locate(kOrderNo, orderNo))
+        return false;
+    updateTopCopyPanel();
+    return true;
+}
+
+QStringList TMainForm::additionsOf(const QString& orderNo)
+{
+    engine::TableView& lines = *data::OrderDM->OrderLineTable;
+    lines.setFilter(QStringLiteral("(OrderNo = ") + engine::quoteFilterValue(orderNo) + QStringLiteral(") AND ")
+                    + QStringLiteral("(IsAddition)"));
+    lines.setFiltered(true);
+    QStringList additions;
+    for (lines.first(); !lines.eof(); lines.next())
+        additions << lines.fieldByName(QStringLiteral("Description")).asString();
+    return additions;
+}
+
+std::optional<ui::Balloon> TMainForm::cellBalloon(int row, int column)
+{
+    if (!pointAtRow(row))
+        return std::nullopt;
+    const engine::TableView& copy = orderCopy();
+    auto text = [&copy](const char* field) { return copy.fieldByName(QLatin1String(field)).asString(); };
+    auto date = [&copy](const char* field) { return copy.fieldByName(QLatin1String(field)).asDate(); };
+    auto flag = [&copy](const char* field) { return copy.fieldByName(QLatin1String(field)).asBoolean(); };
+    shell::JobDetails job;
+    job.orderNo = text("OrderNo");
+    job.jobNo = text("JobNo");
+    job.address = text("Address");
+    job.postCode = text("PostCode");
+    job.contactNos = text("ContactNos");
+    job.dueDate = date("DueDate");
+    job.notes = text("Notes");
+    job.tcReceived = flag("TcReceived");
+    job.tcReceivedOn = date("TcReceivedOn");
+    job.invoiced = flag("Invoiced");
+    job.invoicedOn = date("InvoicedOn");
+    if (column == shell::ColClean)
+        job.additions = additionsOf(job.orderNo);
+    return shell::jobBalloon(column, job, platform::Clock::now());
+}
+
+void TMainForm::JobsAdvGridClickCell(const QModelIndex& index)
+{
+    if (index.isValid())
+        pointAtRow(index.row());
+}
+
+void TMainForm::JobsAdvGridDblClick(const QModelIndex& index)
+{
+    if (!index.isValid() || orders().isEmpty())
+        return;
+    const QString orderNo = ui->JobsAdvGrid->datasetModel()->text(index.row(), shell::ColOrderNo);
+    if (!locateOrder(orderNo))
+        return;
+    data::ChangeLogDM->LogChange(QStringLiteral("Order Number ") + orderNo
+                                 + QStringLiteral(" opened for viewing or editing"));
+    openOrder();
+}
+
+void TMainForm::OpenOrderItemClick()
+{
+    if (!orders().isEmpty())
+        openOrder();
+}
+
+void TMainForm::openOrder()
+{
+    const QString orderNo = currentOrderNo();
+    const QString clientId = orders().fieldByName(QStringLiteral("ClientID")).asString();
+    if (!clientId.isEmpty() && clientId != QLatin1String("One off"))
+        data::OrderDM->ClientTable->locate(QStringLiteral("CustomerID"), clientId);
+    locateOrder(orderNo);
+    engine::TableView& lines = *data::OrderDM->OrderLineTable;
+    lines.setFilter(QStringLiteral("(OrderNo = ") + engine::quoteFilterValue(orderNo) + QLatin1Char(')'));
+    lines.setFiltered(true);
+    openOrderEditor(false, false);
+}
+
+void TMainForm::JobsAdvGridContextPopup(const QPoint& pos)
+{
+    prepareQuickEditMenu();
+    ui->JobsPopupMenu->popup(ui->JobsAdvGrid->viewport()->mapToGlobal(pos));
+}
+
+QMenu* TMainForm::quickEditMenu() const
+{
+    return ui->JobsPopupMenu;
+}
+
+void TMainForm::prepareQuickEditMenu()
+{
+    const engine::TableView& view = orders();
+    const bool any = view.isActive() && !view.isEmpty();
+    const bool active = any && view.fieldByName(QStringLiteral("IsActive")).asBoolean();
+    ui->MarkCompleteItem->setText(active ? QStringLiteral("&Mark as complete") : QStringLiteral("&Mark as active"));
+    // A job is closed or reopened only once nothing is owed on it.
+    ui->MarkCompleteItem->setEnabled(any && view.fieldByName(QStringLiteral("Balance")).asFloat() <= kOwedAbove);
+    ui->ChangeDueDateItem->setEnabled(any);
+    ui->ViewEditNotesItem->setEnabled(any);
+    ui->TopCopyReceivedItem->setEnabled(any);
+}
+
+void TMainForm::sizeColumns()
+{
+    ui::DatasetGrid* grid = ui->JobsAdvGrid;
+    grid->setColumnWidth(shell::ColLocation, kLocationWidth);
+    grid->setColumnWidth(shell::ColNotes, std::max(kMinimumNotesWidth, grid->width() - kOtherColumnsWidth));
+}
+
+// ================================================================== quick-edit menu
+
+TChangeDueDateForm* TMainForm::dueDateForm()
+{
+    if (::ChangeDueDateForm)
+        return ::ChangeDueDateForm;
+    if (!m_dueDateForm)
+        m_dueDateForm = new TChangeDueDateForm(this);
+    return m_dueDateForm;
+}
+
+void TMainForm::ChangeDueDateItemClick()
+{
+    const QString orderNo = currentOrderNo();
+    if (!locateOrder(orderNo))
+        return;
+    TChangeDueDateForm* form = dueDateForm();
+    form->setOrderLabel(QStringLiteral("Order No. ") + orderNo);
+    ui::execModal(*form);
+}
+
+void TMainForm::ViewEditNotesItemClick()
+{
+    engine::TableView& view = orders();
+    if (view.isEmpty())
+        return;
+    const QString orderNo = currentOrderNo();
+    view.edit();
+    ui::RichTextEditorDialog notes(this);
+    notes.setCaption(QStringLiteral("Notes on Order No. ") + orderNo);
+    notes.bind(&view, QStringLiteral("Notes"));
+    ui::execModal(notes);
+    if (view.isEditing())
+        view.post();
+    locateOrder(orderNo);
+}
+
+void TMainForm::TopCopyReceivedItemClick()
+{
+    engine::TableView& view = orders();
+    if (!locateOrder(currentOrderNo()))
+        return;
+    const bool received = view.fieldByName(QStringLiteral("TcReceived")).asBoolean();
+    const QDate receivedOn = view.fieldByName(QStringLiteral("TcReceivedOn")).asDate();
+    const QDate preset = received && receivedOn.isValid() ? receivedOn : platform::Clock::today();
+    const ui::InputAnswer answer = ui::prompts().inputTask(
+        {.title = QStringLiteral("Top Copy Received"),
+         .instruction = QStringLiteral("Received On"),
+         .content = QStringLiteral("The top copy has been received on this date:"),
+         .commands = {QStringLiteral("&Top Copy received"), QStringLiteral("C&ancel")},
+         .input = ui::InputKind::Date,
+         .date = preset});
+    if (answer.button != ui::FirstCommand)
+        return;
+    view.edit();
+    view.fieldByName(QStringLiteral("TcReceived")).setAsBoolean(true);
+    view.fieldByName(QStringLiteral("TcReceivedOn")).setAsDate(answer.date);
+    view.post();
+}
+
+void TMainForm::MarkCompleteItemClick()
+{
+    engine::TableView& view = orders();
+    if (view.isEmpty())
+        return;
+    const QString orderNo = currentOrderNo();
+    const bool active = view.fieldByName(QStringLiteral("IsActive")).asBoolean();
+    ui::TaskDialog question{.title = QStringLiteral("Mark ") + orderNo + QStringLiteral(" as Done"),
+                            .instruction = QStringLiteral("Mark Complete?"),
+                            .content = QStringLiteral("Are you sure you want to mark this order as Complete?"),
+                            .footer = QStringLiteral("Once marked as complete the order will no longer be visible in "
+                                                     "the jobs list"),
+                            .icon = ui::Icon::Question,
+                            .commands = {QStringLiteral("Yes, chage the status"),
+                                         QStringLiteral("No, don't chage the status")}};
+    if (!active) {
+        question.title = QStringLiteral("Mark ") + orderNo + QStringLiteral(" as Active");
+        question.instruction = QStringLiteral("Mark Active?");
+        question.content = QStringLiteral("Are you sure you want to mark this order as active?");
+        question.footer = QStringLiteral("Once marked as active the order will be visible in the jobs list");
+    }
+    if (ui::prompts().taskDialog(question) != ui::FirstCommand)
+        return;
+    view.edit();
+    view.fieldByName(QStringLiteral("IsActive")).setAsBoolean(!active);
+    view.post();
+    refreshBoard();
+}
+
+// ================================================================== buttons and keys
+
+void TMainForm::confirmExit()
+{
+    const int answer = ui::prompts().taskDialog(
+        {.title = QStringLiteral("Program Exit"),
+         .instruction = QStringLiteral("Exit"),
+         .content = QStringLiteral("Are you sure you want to exit (close) the program?"),
+         .icon = ui::Icon::Question,
+         .commands = {QStringLiteral("Yes, exit the program"), QStringLiteral("No, don't exit the program")}});
+    if (answer == ui::FirstCommand)
+        close();
+}
+
+void TMainForm::openSearch()
+{
+    ui::LocateDialog search(&orders(), this);
+    search.setWindowTitle(QStringLiteral("Search.."));
+    search.setField(QStringLiteral("Name"));
+    ui::execModal(search);
+}
+
+void TMainForm::PrintButtonClick()
+{
+    const QString filter = orders().filter();
+    openJobListPrinting();
+    orders().setFilter(filter);
+}
+
+void TMainForm::SectionGraveButtonClick()
+{
+    if (SectionGraveFilterOn) {
+        ui->SectionGraveButton->setText(QStringLiteral("Section && Grave"));
+        setBoardFilter(shell::ActiveOrdersFilter);
+        SectionGraveFilterOn = false;
+        return;
+    }
+    const SectionGraveChoice choice = openSectionGraveFilter();
+    if (!choice.shown)
+        return;
+    if (choice.filter) {
+        setBoardFilter(*choice.filter);
+        ui->SectionGraveButton->setText(QStringLiteral("Remove Filter"));
+        SectionGraveFilterOn = true;
+    } else {
+        ui->SectionGraveButton->setText(QStringLiteral("Section && Grave"));
+        setBoardFilter(QStringLiteral("(IsActive)"));
+        SectionGraveFilterOn = false;
+    }
+}
+
+bool TMainForm::previewKey(QObject* watched, QKeyEvent* key)
+{
+    const auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this || !isVisible())
+        return false;
+    if (key->type() == QEvent::KeyPress && key->key() == Qt::Key_F4 && key->modifiers() == Qt::AltModifier) {
+        confirmExit();
+        return true;
+    }
+    if (key->type() == QEvent::KeyRelease && key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier
+        && !key->isAutoRepeat()) {
+        openSearch();
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == ui->ContactsToolBar)
+            ui->ContactsMenuButton->showMenu();
+        else if (watched == ui->OrdersToolBar)
+            ui->OrdersMenuButton->showMenu();
+        else if (watched == ui->ToolsToolBar)
+            ui->ToolsMenuButton->showMenu();
+    } else if (event->type() == QEvent::Resize && watched == ui->JobsAdvGrid) {
+        sizeColumns();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ================================================================== menus
+
+void TMainForm::OpenClientItemClick()
+{
+    if (data::OrderDM->ClientTable->isEmpty()) {
+        ui::prompts().taskDialog(
+            {.title = QStringLiteral("No Clients"),
+             .instruction = QStringLiteral("No Clients"),
+             .content = QStringLiteral("There are no Clients in the database, if you have already created some but they "
+                                       "are not showing please exit the program and try again. If you have not created "
+                                       "any please use the 'New' button rather than 'Open'. "),
+             .icon = ui::Icon::Information,
+             .commands = {QStringLiteral("Ok, I'll do that")}});
+    }
+    openContactList();
+}
+
+// ================================================================== windows not installed yet
+//
+// Each of these is where its window is opened from once it is part of the program; until
+// then the user is told, and nothing is changed (no row is made, the board is not hidden).
+
+void TMainForm::notInstalled(const QString& what)
+{
+    ui::prompts().information(QApplication::applicationDisplayName(), what + QStringLiteral(" is not installed yet."));
+}
+
+void TMainForm::openOrderEditor(bool isNewOrder, bool noContact)
+{
+    // To come: append the order row for a new order; then, hidden meanwhile, the order
+    // editor with IsNewOrder and NoContact set.
+    Q_UNUSED(isNewOrder);
+    Q_UNUSED(noContact);
+    notInstalled(QStringLiteral("The order editor"));
+}
+
+void TMainForm::openNewClient()
+{
+    // To come, hidden meanwhile: a new contact (IsClient set, stored), then the contact form.
+    notInstalled(QStringLiteral("The contact form"));
+}
+
+void TMainForm::openContactList()
+{
+    // To come: hidden meanwhile when there are clients, the open-contact form and on OK the
+    // contact form; then the grid is repainted.
+    notInstalled(QStringLiteral("The open-contact form"));
+}
+
+void TMainForm::openNewOrderForRegularClient()
+{
+    // To come, hidden meanwhile: the open-contact form, and on OK a new order for the chosen
+    // contact in the order editor (IsNewOrder true, NoContact false).
+    notInstalled(QStringLiteral("The open-contact form"));
+}
+
+void TMainForm::openOrderListByName()
+{
+    notInstalled(QStringLiteral("The order list by name"));
+}
+
+void TMainForm::openOpenByForm()
+{
+    notInstalled(QStringLiteral("The open-by form"));
+}
+
+void TMainForm::openAccountList(const QString& mode)
+{
+    Q_UNUSED(mode);
+    notInstalled(QStringLiteral("The account list"));
+}
+
+void TMainForm::openLocations()
+{
+    notInstalled(QStringLiteral("The locations form"));
+}
+
+void TMainForm::openStock()
+{
+    notInstalled(QStringLiteral("The stock window"));
+}
+
+void TMainForm::openCatalogueManager()
+{
+    notInstalled(QStringLiteral("The catalogue manager"));
+}
+
+void TMainForm::openOrderConditions()
+{
+    notInstalled(QStringLiteral("The order conditions editor"));
+}
+
+void TMainForm::runCustomReports()
+{
+    notInstalled(QStringLiteral("The report host"));
+}
+
+void TMainForm::openQueryBuilder()
+{
+    notInstalled(QStringLiteral("The query builder"));
+}
+
+void TMainForm::changeVatRate()
+{
+    notInstalled(QStringLiteral("Changing the VAT rate"));
+}
+
+void TMainForm::changeFreeLetters()
+{
+    notInstalled(QStringLiteral("Changing the number of free letters"));
+}
+
+void TMainForm::openLetteringPrices()
+{
+    notInstalled(QStringLiteral("The lettering style and price form"));
+}
+
+void TMainForm::openPhotoTilePrices()
+{
+    notInstalled(QStringLiteral("The photo tile price list"));
+}
+
+void TMainForm::openRnRDefaults()
+{
+    notInstalled(QStringLiteral("The R&R price defaults"));
+}
+
+void TMainForm::openJobScreenColours()
+{
+    notInstalled(QStringLiteral("The due-alert colour form"));
+}
+
+void TMainForm::openKerbEditor()
+{
+    notInstalled(QStringLiteral("The kerb editor"));
+}
+
+void TMainForm::openAbout()
+{
+    notInstalled(QStringLiteral("The about box"));
+}
+
+void TMainForm::openJobListPrinting()
+{
+    // To come, hidden meanwhile: the job list printing form.
+    notInstalled(QStringLiteral("Job list printing"));
+}
+
+void TMainForm::openPriorityJobList()
+{
+    notInstalled(QStringLiteral("The priority job list"));
+}
+
+TMainForm::SectionGraveChoice TMainForm::openSectionGraveFilter()
+{
+    // To come, hidden meanwhile: the section-and-grave filter form; shown = true and its
+    // filter text unless it was cancelled.
+    notInstalled(QStringLiteral("The section and grave filter"));
+    return {};
 }
 
 void TMainForm::NightlyTimerTimer()
