@@ -385,8 +385,14 @@ private slots:
         data::Alias::use(targetParams);
         data::DataModules modules;
         engine::TableView& o = *data::OrderDM->OrderHeadTable;
-        o.append();
-        data::OrderDM->ClientTable->append();
+        try {
+            o.append();
+            data::OrderDM->ClientTable->append();
+        } catch (const engine::DbError& e) {
+            o.cancel();
+            data::OrderDM->ClientTable->cancel();
+            QFAIL(qPrintable(QStringLiteral("a new row after the copy was refused: ") + e.message()));
+        }
         Connection& c = *data::Alias::connection();
         const engine::TableDef& head = data::tableDef(QStringLiteral("OrderHead.DB"));
         QCOMPARE(number(c, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")

@@ -94,8 +94,11 @@ int create(const QStringList& args, bool demo, QTextStream& out)
     QElapsedTimer timer;
     timer.start();
     const DataFolder::Result r = DataFolder::create(target, settings);
-    const QString where = r.where.startsWith(QLatin1String("data folder")) ? r.where : QStringLiteral("in ") + r.where;
-    out << QStringLiteral("Created %1 with %2 tables").arg(where).arg(r.tables) << Qt::endl;
+    const bool folder = r.where.startsWith(QLatin1String("data folder"));
+    out << QStringLiteral("%1 %2 with %3 tables")
+               .arg(folder ? QStringLiteral("Created") : QStringLiteral("Set up"), r.where)
+               .arg(r.tables)
+        << Qt::endl;
     if (r.demo)
         out << QStringLiteral("Demo workshop: %1").arg(r.demo->summary()) << Qt::endl
             << QStringLiteral("Took %1 s").arg(seconds(timer.elapsed())) << Qt::endl;

@@ -3,8 +3,13 @@
 #include "data/Alias.h"
 #include "data/Catalogue.h"
 #include "data/Schema.h"
+#include "tools/qvdata/Migration.h"
 #include "tools/qvdata/Seed.h"
 #include "tools/qvdata/Target.h"
+#include "tools/qvdata/ToolError.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace tools {
 
@@ -21,6 +26,23 @@ struct AliasUse {
 DataFolder::Result DataFolder::create(const QString& targetText, const std::optional<DemoData::Settings>& demo)
 {
     const Target target = Target::parse(targetText);
+    if (demo && target.isServer()) {
+        // On a server every statement the views run is a round trip, which makes the demo
+        // several times slower; it is made in a scratch embedded database instead and
+        // copied over exactly, in one transaction.
+        {
+            auto c = engine::Connection::open(target.params());
+            Target::requireEmptyDatabase(*c);
+        }
+        QTemporaryDir scratch;
+        if (!scratch.isValid())
+            throw ToolError(QStringLiteral("Cannot make a scratch folder for the demo: %1").arg(scratch.errorString()));
+        const QString folder = QDir(scratch.path()).filePath(QStringLiteral("Data"));
+        Result result = create(folder, demo);
+        Migration::copy(folder, targetText);
+        result.where = target.describe();
+        return result;
+    }
     NewFolderGuard folder(target);
     Result result;
     result.where = target.describe();
