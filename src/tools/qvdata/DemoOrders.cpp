@@ -527,10 +527,12 @@ void OrderMaker::make(const Plan& p)
             net += foot.exc;
         }
         if (r.chance(0.6)) {
-            const bool pebbles = r.chance(0.5);
-            const Priced& chips = r.pick(pebbles ? L.pebbles : L.chippings);
+            // Only pebbles: the order's PebChip field holds 8 characters, one too few for
+            // "Chippings", so a chippings order would be stored as something the kerb
+            // dialog does not recognise.
+            const Priced& chips = r.pick(L.pebbles);
             const int bags = side.name.contains(QLatin1String("GRAVE")) ? 3 : 1;
-            set(o, "PebChip", pebbles ? QStringLiteral("Pebbles") : QStringLiteral("Chippings"));
+            set(o, "PebChip", QStringLiteral("Pebbles"));
             set(o, "PebChipColour", chips.name);
             set(o, "PebChipQty", bags);
             set(o, "PebChipPriceExcVAT", chips.exc);

@@ -80,7 +80,7 @@ struct PriceLists {
     QList<Priced> accessories;  // sold as sundries
     QList<Priced> letterStyles; // exc = price per letter
     QList<Priced> photoTiles;
-    QList<Priced> kerbSides, kerbColours, footstones, footstoneSizes, pebbles, chippings;
+    QList<Priced> kerbSides, kerbColours, footstones, footstoneSizes, pebbles;
     QList<Colour> colours;
     QList<Model> models;
     QList<Model> vases;

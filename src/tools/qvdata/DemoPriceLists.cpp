@@ -257,8 +257,8 @@ void writeKerbs(PriceLists& lists)
         {"Footstone", "HEART FOOTSTONE", 210, &lists.footstones}, {"Size", "12X9", 0, &lists.footstoneSizes},
         {"Size", "15X9", 0, &lists.footstoneSizes},           {"Size", "18X9", 0, &lists.footstoneSizes},
         {"Pebbles", "WHITE", 16.50, &lists.pebbles},          {"Pebbles", "GREY", 16.50, &lists.pebbles},
-        {"Pebbles", "BLACK", 18.50, &lists.pebbles},          {"Chippings", "WHITE", 14.00, &lists.chippings},
-        {"Chippings", "GREEN", 15.50, &lists.chippings},      {"Chippings", "BLUE", 15.50, &lists.chippings},
+        {"Pebbles", "BLACK", 18.50, &lists.pebbles},          {"Chippings", "WHITE", 14.00, nullptr},
+        {"Chippings", "GREEN", 15.50, nullptr},      {"Chippings", "BLUE", 15.50, nullptr},
         {"Tub", "6IN SQ", 55, nullptr},                       {"Tub", "8IN SQ", 65, nullptr},
         {"BTub", "BOOK 10", 85, nullptr},                     {"BTub", "BOOK 12", 95, nullptr},
     };
