@@ -151,6 +151,8 @@ LinePlan planLines(const OrderFacts& f, const EditorValues& editor, const BoxNum
     }
 
     // 5: the cemetery fee, paid on the customer's behalf: no VAT, and last in Index order.
+    // The fee is the box's, the one this rebuild stores in CemFee: a fee typed just before
+    // "Done" is on the saved order's lines and totals, not only in its header.
     if (boxes.cemFee != 0) {
         LineDraft d = b.fresh();
         d.description = QStringLiteral("Cemetery Fee (Paid on your behalf) - No VAT");
@@ -185,6 +187,7 @@ LinePlan planLines(const OrderFacts& f, const EditorValues& editor, const BoxNum
                                         f.extraLetterPrice, rates.setting);
     {
         LineDraft d = b.fresh();
+        // The lettering box's style, which this rebuild stores in Lettering.
         d.description = inscriptionLineText(plan.inscription, f.extraLetterPrice, editor.lettering);
         d.net = plan.inscription.cost;
         d.vatRate = rates.current;

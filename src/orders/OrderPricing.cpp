@@ -112,10 +112,10 @@ void OrderPricing::filterToOrder(const QString& orderNo)
 
 bool OrderPricing::open()
 {
-    QString error;
-    const double rate = optionsVatRate(error);
-    if (!error.isEmpty()) {
-        ui::prompts().error(kTitle, error);
+    m_openError.clear();
+    const double rate = optionsVatRate(m_openError);
+    if (!m_openError.isEmpty()) {
+        ui::prompts().error(kTitle, m_openError);
         return false;
     }
     m_rates.current = rate;
@@ -267,7 +267,7 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
         return refuse(QStringLiteral("There is no order to price."));
     if (!m_open && !open()) {
         // open() has said what is wrong with the setting.
-        out.error = kUnchanged;
+        out.error = m_openError + QLatin1Char('\n') + kUnchanged;
         return out;
     }
 
@@ -349,11 +349,11 @@ void OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, c
     } enable{lines};
 
     engine::Transaction transaction(m_dm.connection());
-    // From the last row: each delete then re-reads one row, not the rest of the order.
-    while (!lines.isEmpty()) {
-        lines.last();
+    // From the last row: after each delete the cursor is on the new last row, which is
+    // re-read alone, not with the rest of the order.
+    lines.last();
+    while (!lines.isEmpty())
         lines.deleteRecord();
-    }
     for (const LineDraft& l : stored) {
         lines.append();
         set(lines, "OrderNo", orderNo);

@@ -117,6 +117,7 @@ private:
     data::TVaseDM* m_vases;
     PricingRates m_rates;
     bool m_open = false;
+    QString m_openError;
 };
 
 }  // namespace orders

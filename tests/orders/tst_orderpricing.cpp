@@ -556,6 +556,16 @@ private slots:
         QVERIFY(script->questions().last().content.contains(QStringLiteral("The order was not changed.")));
         QCOMPARE(storedLines(), lines);
         QCOMPARE(storedTotals(), totals);
+
+        // An editor opening with such a setting is told so too.
+        if (named == QLatin1String("VATRate")) {
+            OrderPricing another;
+            QVERIFY(!another.open());
+            QCOMPARE(errorsShown(), 2);
+            QVERIFY(script->questions().last().content.contains(named));
+            QCOMPARE(int(another.recalculateOrder(editorWith({})).outcome), int(PricingDisplay::Outcome::Refused));
+            QCOMPARE(storedLines(), lines);
+        }
     }
 
     void markedForDeletionIsLeftAlone()
