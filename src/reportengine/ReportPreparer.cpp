@@ -231,7 +231,8 @@ private:
     }
 
     // The text of an expression list. For rich text (html) literals are HTML already and
-    // values are put in as HTML; *rich tells whether any value held rich text.
+    // values are put in as HTML. `pending` are additions to the totals of bands laid out but
+    // not yet placed, which their own texts must already show.
     QString evaluate(const ReportText& text, const QList<QPair<int, double>>* pending, bool html = false) const {
         QString out;
         for (const TextSegment& segment : text.segments()) {
@@ -375,14 +376,23 @@ private:
         const ReportBand& band = m_template.bands.at(bandIndex);
         LaidOutBand lb;
         lb.band = bandIndex;
-        const QList<QPair<int, double>>* pending = nullptr;
         if (dataRow) {
             for (int a = 0; a < m_template.accumulators.size(); ++a) {
                 const ReportAccumulator& acc = m_template.accumulators.at(a);
                 if (acc.dataset == band.dataset && !m_fixedTotal.at(a))
                     lb.totals << qMakePair(a, m_rows.at(acc.dataset).value(acc.slot).toDouble());
             }
-            pending = &lb.totals;
+        }
+        // Rows held back to keep with this band count before it, though not yet placed.
+        QList<QPair<int, double>> waiting;
+        const QList<QPair<int, double>>* pending = lb.totals.isEmpty() ? nullptr : &lb.totals;
+        if (!m_kept.isEmpty()) {
+            for (const LaidOutBand& kept : m_kept) {
+                if (!kept.counted)
+                    waiting += kept.totals;
+            }
+            waiting += lb.totals;
+            pending = &waiting;
         }
 
         QList<qreal> originalTop, originalHeight;
@@ -695,6 +705,13 @@ private:
             mayRelayout = false;
             emitBand(first, m_y);
             m_y += first.height;
+            m_bodyOnPage = true;
+            const bool restEmpty = std::all_of(rest.objects.cbegin(), rest.objects.cend(),
+                                               [](const LaidOutObject& lo) { return lo.hidden; });
+            if (restEmpty) {  // only the band's blank foot is left: it ends with this page
+                m_y = limit();
+                return;
+            }
             newPage();
             lb = rest;
             if (++splits > kMaxSplits) {  // a runaway band: put what is left and go on
