@@ -168,6 +168,8 @@ TextBlock TextMeasurer::layoutPlain(const QString& source, int id, const QColor&
     TextBlock block;
     if (source.isEmpty())
         return block;
+    if (width <= 0)
+        wordWrap = false;  // no room to wrap into: one line per paragraph, cut off by the box
 
     auto addLine = [&](const QString& text, qreal textWidth) {
         TextLine line;
@@ -226,7 +228,7 @@ TextBlock TextMeasurer::layoutRich(const QString& html, const QFont& baseFont, c
     applyChange(&doc, change);
     QAbstractTextDocumentLayout* documentLayout = doc.documentLayout();
     documentLayout->setPaintDevice(const_cast<QPaintDevice*>(referenceDevice()));
-    doc.setTextWidth(wordWrap ? width : -1);
+    doc.setTextWidth(wordWrap && width > 0 ? width : -1);
 
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
