@@ -171,6 +171,17 @@ private slots:
             QCOMPARE(table.row(i), rows[i]);
     }
 
+    void emptyTableHasFieldsAndNoRows() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Jewish.DB");
+        ParadoxWriter::write(path, {{"OrderNo", FieldKind::Alpha, 13}, {"Notes", FieldKind::Memo, 1}}, {});
+        ParadoxTable table(path);
+        QCOMPARE(table.fields().size(), 2);
+        QCOMPARE(table.rowCount(), 0);
+        QVERIFY(table.rows().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ParadoxError, table.row(0));
+    }
+
     void findsBlobFileWhateverTheLetterCase() {
         QTemporaryDir dir;
         const QString path = writeContacts(dir);
