@@ -147,9 +147,10 @@ void fillOtherOrders(Connection& c, int orders)
     vases.flush();
     rnr.flush();
     t.commit();
-    // Statistics as a database that grew slowly would have them, and no analyse by the
-    // server's own daemon in the middle of a measurement.
-    c.exec(QStringLiteral("ANALYZE"));
+    // Statistics as a database that grew slowly would have them, and no vacuum or analyse
+    // by the server's own daemon in the middle of a measurement.
+    c.exec(c.dialect().backend() == engine::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                : QStringLiteral("ANALYZE"));
 }
 
 // ------------------------------------------------------------------ the order rebuilt

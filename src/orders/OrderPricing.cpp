@@ -299,11 +299,20 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
         head.post();
 
     // Everything is worked out, and every question asked, before anything is written.
-    LinePlan plan = planLines(facts, editor, checked->boxes, m_rates);
-    out.vatQuestions = applyVatRateChange(plan.lines, m_rates.current, askVatChange);
-    priceLines(plan.lines);
-    const Totals totals = sumLines(plan.lines);
-    const Decimal balance = clampedBalance(totals.gross, dec(sumPayments()));
+    LinePlan plan;
+    Totals totals;
+    Decimal balance;
+    try {
+        plan = planLines(facts, editor, checked->boxes, m_rates);
+        out.vatQuestions = applyVatRateChange(plan.lines, m_rates.current, askVatChange);
+        priceLines(plan.lines);
+        totals = sumLines(plan.lines);
+        balance = clampedBalance(totals.gross, dec(sumPayments()));
+    } catch (const std::overflow_error&) {
+        return refuse(QStringLiteral("An amount on the order is too large to price (over 100,000,000,000,000,000)."));
+    } catch (const std::domain_error&) {
+        return refuse(QStringLiteral("An amount on the order is not a number."));
+    }
     const TaskCode task = orders::buildTaskCode(facts, editor);
     QList<LineDraft> stored = plan.lines;
     stored.removeIf([](const LineDraft& l) { return l.description.isEmpty(); });
@@ -516,8 +525,14 @@ std::optional<InscriptionCount> OrderPricing::updateInscriptionCount(const Edito
             *error = why;
         return std::nullopt;
     }
-    return countInscription(editor.inscription, editor.freeLetters, *free,
-                            number(*m_dm.OrderHeadTable, "ExtraLetterPrice"), rate);
+    try {
+        return countInscription(editor.inscription, editor.freeLetters, *free,
+                                number(*m_dm.OrderHeadTable, "ExtraLetterPrice"), rate);
+    } catch (const std::exception&) {
+        if (error)
+            *error = QStringLiteral("The letter cost is too large to price.");
+        return std::nullopt;
+    }
 }
 
 std::optional<double> OrderPricing::inscriptionCost(const EditorValues& editor)

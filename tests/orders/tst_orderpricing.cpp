@@ -525,6 +525,7 @@ private slots:
         QTest::addColumn<QString>("named");
         QTest::newRow("cemetery fee") << Fields{{"cemeteryFee", "£150"}} << "20" << "Cemetery fee";
         QTest::newRow("free letters") << Fields{{"freeLetters", "12a"}} << "20" << "Free Letters";
+        QTest::newRow("an absurd fee") << Fields{{"cemeteryFee", "1e300"}} << "20" << "too large";
         QTest::newRow("VAT rate missing") << Fields{} << "" << "VATRate";
         QTest::newRow("VAT rate not a number") << Fields{} << "twenty" << "VATRate";
     }
