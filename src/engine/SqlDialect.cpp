@@ -62,16 +62,20 @@ QVariant normalised(FieldType type, const QVariant& value)
             return t;
         }
         return value.toTime();
+    // A value that comes in the type the field wants (as most do, once per field of every
+    // row read) passes as it is, without a trip through QVariant's conversions.
     case FieldType::Logical:
-        return value.toBool();
+        return value.typeId() == QMetaType::Bool ? value : QVariant(value.toBool());
     case FieldType::Integer:
     case FieldType::AutoInc:
-        return value.toInt();
+        return value.typeId() == QMetaType::Int ? value : QVariant(value.toInt());
     case FieldType::Float:
     case FieldType::Money:
-        return value.toDouble();
+        return value.typeId() == QMetaType::Double ? value : QVariant(value.toDouble());
     case FieldType::Text:
     case FieldType::Memo: {
+        if (value.typeId() == QMetaType::QString && !static_cast<const QString*>(value.constData())->isNull())
+            return value;
         // A valid but null QString would be bound as NULL; an empty text is ''.
         const QString s = value.toString();
         return s.isNull() ? QString(QLatin1String("")) : s;
