@@ -470,12 +470,18 @@ std::vector<qint64> TableView::locateCandidates(const QList<Field*>& fs, const Q
         }
     }
     const bool one = !recordFilterActive();
+    const QString table = d.table(m_table);
+    const QString rid = col(QString::fromLatin1(kRowIdColumn));
+    const QString where = parts.join(QStringLiteral(" AND "));
+    // When the first match is all that is wanted, its identity is found in the view's order
+    // and its row read by identity: the database sorts one number instead of a whole row.
+    const QString sql = one
+        ? QStringLiteral("SELECT %1 FROM %2 WHERE %3 = (SELECT %3 FROM %2 WHERE %4 ORDER BY %5 LIMIT 1)")
+              .arg(columns(), table, rid, where, orderBy())
+        : QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(columns(), table, where, orderBy());
     // Prepared once per shape of search: a search is often repeated with other values, and
     // preparing a statement over every field costs more than running it.
-    QSqlQuery& q = m_connection->execCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                                                .arg(columns(), d.table(m_table), parts.join(QStringLiteral(" AND ")),
-                                                     orderBy(), one ? QStringLiteral(" LIMIT 1") : QString()),
-                                            binds);
+    QSqlQuery& q = m_connection->execCached(sql, binds);
     std::vector<qint64> ids;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
@@ -484,6 +490,8 @@ std::vector<qint64> TableView::locateCandidates(const QList<Field*>& fs, const Q
             m_prefetchedAt = generation();
         }
         ids.push_back(id);
+        if (one)
+            break;
     }
     q.finish();
     return ids;
