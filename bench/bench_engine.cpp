@@ -308,6 +308,8 @@ struct RawSql {
     QString columns;   // rid and every field, in the view's order
     QString count;     // how many orders are active
     QString firstRows; // the first page of active orders by due date
+    QString orderedIds; // every active order's identity, by due date
+    QString byIds;     // the rows of one page, by identity
     QString byNumber;  // one active order by its number
 };
 
@@ -330,6 +332,12 @@ RawSql rawSql(const Connection& conn)
     s.firstRows = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
                       .arg(s.columns, table, active, order)
                       .arg(kShownRows);
+    s.orderedIds = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                       .arg(d.column(QStringLiteral("rid")), table, active, order);
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), kShownRows);
+    s.byIds = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                  .arg(s.columns, table, d.column(QStringLiteral("rid")), marks.join(QLatin1Char(',')));
     // Order numbers compare by character code, as the view compares them; on PostgreSQL that
     // is also what lets the query use the index on OrderNo, which is built that way.
     s.byNumber = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4")
@@ -453,6 +461,41 @@ void BM_RawOpenFirst50(benchmark::State& state, Fixture* fx)
     state.counters["admitted"] = count;
 }
 
+// The same answers as the view by hand: the identities of every active order in due-date
+// order (their number is the record count, their index a row's position, as the view gives
+// them for any row and not just the first page), then the first page's rows by identity.
+// This measures the engine's own cost for doing what the view does.
+void BM_RawIdsFirst50(benchmark::State& state, Fixture* fx)
+{
+    const RawSql sql = rawSql(*fx->conn);
+    const int columns = orderHead().fields.size() + 1;
+    int count = 0;
+    for (auto _ : state) {
+        QSqlQuery ids(fx->conn->database());
+        ids.setForwardOnly(true);
+        if (!ids.exec(sql.orderedIds)) {
+            state.SkipWithError("ids failed");
+            break;
+        }
+        std::vector<qint64> ordered;
+        while (ids.next())
+            ordered.push_back(ids.value(0).toLongLong());
+        count = int(ordered.size());
+        QSqlQuery q(fx->conn->database());
+        q.setForwardOnly(true);
+        q.prepare(sql.byIds);
+        for (int i = 0; i < kShownRows; ++i)
+            q.bindValue(i, i < count ? ordered[size_t(i)] : qint64(-1));
+        if (!q.exec()) {
+            state.SkipWithError("page failed");
+            break;
+        }
+        while (q.next())
+            readRow(q, columns);
+    }
+    state.counters["admitted"] = count;
+}
+
 // ------------------------------------------------------------------ 2. locate by number
 
 void BM_ViewLocate(benchmark::State& state, Fixture* fx)
@@ -570,18 +613,21 @@ public:
         // Real time is what a user waits for (on PostgreSQL most of it is the server's);
         // CPU time is this process's alone, steadier when the machine is busy.
         std::printf("\nView against raw QSqlQuery (target: view within 1.5 times raw)\n");
-        std::printf("%-11s %-12s %12s %12s %6s   %12s %12s %6s\n", "back end", "work", "view real", "raw real",
+        std::printf("%-11s %-12s %12s %12s %6s   %12s %12s %6s\n", "back end", "raw side", "view real", "raw real",
                     "ratio", "view CPU", "raw CPU", "ratio");
         for (const QString& b : backends) {
-            for (const char* work : {"OpenFirst50", "Locate"}) {
-                const Result* view = find(QStringLiteral("BM_View%1/%2").arg(QLatin1String(work), b));
-                const Result* raw = find(QStringLiteral("BM_Raw%1/%2").arg(QLatin1String(work), b));
+            const std::pair<const char*, const char*> pairs[] = {
+                {"OpenFirst50", "OpenFirst50"}, {"OpenFirst50", "IdsFirst50"}, {"Locate", "Locate"}};
+            for (const auto& [viewName, rawName] : pairs) {
+                const QString work = QLatin1String(rawName);
+                const Result* view = find(QStringLiteral("BM_View%1/%2").arg(QLatin1String(viewName), b));
+                const Result* raw = find(QStringLiteral("BM_Raw%1/%2").arg(work, b));
                 if (!view || !raw)
                     continue;
                 const double real = view->real / raw->real;
                 const double cpu = view->cpu / raw->cpu;
                 std::printf("%-11s %-12s %9.1f %-2s %9.1f %-2s %6.2f   %9.1f %-2s %9.1f %-2s %6.2f%s\n", qPrintable(b),
-                            work, view->real, view->unit.c_str(), raw->real, raw->unit.c_str(), real, view->cpu,
+                            qPrintable(work), view->real, view->unit.c_str(), raw->real, raw->unit.c_str(), real, view->cpu,
                             view->unit.c_str(), raw->cpu, raw->unit.c_str(), cpu, real <= 1.5 ? "" : "  over target");
             }
         }
@@ -754,6 +800,7 @@ int main(int argc, char** argv)
         backends << f->label;
         benchmark::RegisterBenchmark(("BM_ViewOpenFirst50/" + b).c_str(), BM_ViewOpenFirst50, f)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_RawOpenFirst50/" + b).c_str(), BM_RawOpenFirst50, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RawIdsFirst50/" + b).c_str(), BM_RawIdsFirst50, f)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_ViewLocate/" + b).c_str(), BM_ViewLocate, f)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_RawLocate/" + b).c_str(), BM_RawLocate, f)->Unit(benchmark::kMicrosecond);
     }
