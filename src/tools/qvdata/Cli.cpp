@@ -4,6 +4,7 @@
 #include "tools/qvdata/DataFolder.h"
 #include "tools/qvdata/FolderCheck.h"
 #include "tools/qvdata/Migration.h"
+#include "tools/qvdata/ParadoxImport.h"
 #include "tools/qvdata/ToolError.h"
 
 #include <QElapsedTimer>
@@ -135,6 +136,22 @@ int migrate(const QStringList& args, QTextStream& out)
     return kOk;
 }
 
+// "import-paradox SOURCE DIR" or "import-paradox SOURCE --to postgresql://...".
+int importParadox(const QStringList& args, QTextStream& out)
+{
+    const Arguments a = Arguments::read(args, {QStringLiteral("to")});
+    const bool to = a.options.contains(QStringLiteral("to"));
+    if (a.words.size() != (to ? 1 : 2))
+        throw UsageError(QStringLiteral("qvdata import-paradox needs the folder of Paradox tables and then one new data "
+                                        "folder, or --to and a postgresql:// address."));
+    const QString target = to ? a.options.value(QStringLiteral("to")) : a.words.at(1);
+    const ParadoxImport::Report r = ParadoxImport::run(a.words.first(), target, [&out](const QString& line) {
+        out << line << Qt::endl;
+    });
+    out << Qt::endl << r.text() << Qt::flush;
+    return kOk;
+}
+
 }  // namespace
 
 QString Cli::help()
@@ -142,7 +159,7 @@ QString Cli::help()
     return QStringLiteral(
         "Usage: qvdata COMMAND ...\n"
         "\n"
-        "Makes, checks and copies the data of the memorial mason's order system.\n"
+        "Makes, checks, copies and imports the data of the memorial mason's order system.\n"
         "\n"
         "  qvdata create DIR            make a new data folder with every table and the rows a\n"
         "                               workshop needs before its first order\n"
@@ -154,6 +171,11 @@ QString Cli::help()
         "  qvdata migrate --from DIR --to URL\n"
         "                               copy every table and row of a data folder into an\n"
         "                               empty PostgreSQL database\n"
+        "  qvdata import-paradox SOURCE DIR\n"
+        "  qvdata import-paradox SOURCE --to URL\n"
+        "                               bring the old program's Paradox tables (a folder of .db\n"
+        "                               and .MB files) into a new data folder or an empty\n"
+        "                               PostgreSQL database, and report what did not fit\n"
         "\n"
         "DIR is a data folder holding the embedded database (QVData.sqlite); an existing\n"
         "folder is never overwritten. URL is postgresql://user@host:port/database or\n"
@@ -179,6 +201,8 @@ int Cli::run(const QStringList& args, QTextStream& out, QTextStream& err)
             return check(rest, out, err);
         if (command == QLatin1String("migrate"))
             return migrate(rest, out);
+        if (command == QLatin1String("import-paradox"))
+            return importParadox(rest, out);
         throw UsageError(QStringLiteral("Unknown command \"%1\".").arg(command));
     } catch (const UsageError& e) {
         err << e.message() << Qt::endl << QStringLiteral("Run qvdata --help for the commands.") << Qt::endl;

@@ -66,9 +66,9 @@ qint64 copyTable(engine::Connection& source, engine::Connection& target, const e
     return copied;
 }
 
-// Rows copied with their numbers leave the server's identity sequences at their start; the
-// next row added there must get the number after the highest one copied.
-void continueNumbering(engine::Connection& c, const engine::TableDef& def)
+}  // namespace
+
+void Migration::continueNumbering(engine::Connection& c, const engine::TableDef& def)
 {
     if (c.dialect().backend() != engine::Backend::PostgreSQL)
         return;  // SQLite numbers from the highest value present by itself
@@ -83,8 +83,6 @@ void continueNumbering(engine::Connection& c, const engine::TableDef& def)
                    .arg(d.quote(column), d.table(def)),
                {d.table(def), d.catalogueName(column)});
 }
-
-}  // namespace
 
 Migration::Report Migration::copy(engine::Connection& source, engine::Connection& target)
 {

@@ -29,6 +29,11 @@ public:
     // server database or a folder that does not exist yet. Throws ToolError or DbError.
     static Report copy(const QString& from, const QString& to);
     static Report copy(engine::Connection& source, engine::Connection& target);
+
+    // Rows written with their numbers leave the server's identity sequences at their
+    // start; the next row added there must get the number after the highest one written.
+    // Nothing to do on SQLite, which numbers from the highest value present by itself.
+    static void continueNumbering(engine::Connection& c, const engine::TableDef& def);
 };
 
 }  // namespace tools
