@@ -3,6 +3,7 @@
 //
 //   BM_ViewOpenFirst50 / BM_RawOpenFirst50  the job board's view: active orders by due date,
 //                                           record count, then the first 50 rows read in full
+//   BM_RawIdsFirst50                        the same answers as the view gives, by hand
 //   BM_ViewLocate / BM_RawLocate            one order found by its number and read in full
 //   BM_ViewMemory/<memo bytes>              what an open view holds while its rows' memos are
 //                                           100 bytes or 10 KB: it must keep row identities
@@ -434,6 +435,10 @@ void BM_ViewOpenFirst50(benchmark::State& state, Fixture* fx)
 // and reads the first page with LIMIT, numbering the rows as it goes. It holds nothing for
 // the rows past the page, so it is the cheapest way to give the same answers; reading all
 // active rows without LIMIT would make the baseline slower, and the ratio flatter.
+// Its cost rests on SQLite's plan: through the index of IsActive (what it picks without
+// statistics or with the sampled ones the engine gathers) it looks up every active order
+// as the view must; walking the due-date index instead it could stop after the first page.
+
 void BM_RawOpenFirst50(benchmark::State& state, Fixture* fx)
 {
     const RawSql sql = rawSql(*fx->conn);
