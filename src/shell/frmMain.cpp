@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 TMainForm* MainForm = nullptr;
@@ -69,6 +70,46 @@ QIcon topCopyIcon(bool received)
     }
     return QIcon(pm);
 }
+
+// Draws the grid's text cells the way the workshop's grids always showed them: the text cut
+// off at the cell's edge, without an ellipsis. Shortening a text with an ellipsis lays it out
+// several times over, and the board repaints a few hundred cells whenever its list changes;
+// cut off, each text is laid out once, and only as much of it as the cell could ever show.
+class ClippedTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.text.isEmpty() || opt.features.testFlag(QStyleOptionViewItem::HasCheckIndicator)
+            || opt.features.testFlag(QStyleOptionViewItem::HasDecoration)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // Even a text of the narrowest letters fits in fewer than four times the average.
+        const int average = std::max(1, opt.fontMetrics.averageCharWidth());
+        const QString text = opt.text.left(4 * (opt.rect.width() / average) + 8);
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);  // background, selection, focus
+
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                        : QPalette::Text));
+        painter->drawText(area, int(opt.displayAlignment) | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+};
 
 // Hands the events of the objects it watches to a function of the window.
 class EventHook : public QObject {
@@ -190,6 +231,7 @@ void TMainForm::setUpGrid()
         {QStringLiteral("GroundAnchor"), QStringLiteral("GA"), 30, ColumnKind::CheckBox},
     };
     ui->JobsAdvGrid->bind(&orders(), columns);
+    ui->JobsAdvGrid->setItemDelegate(new ClippedTextDelegate(ui->JobsAdvGrid));
     ui->JobsAdvGrid->setBalloonProvider([this](int row, int column) { return cellBalloon(row, column); });
     ui->JobsAdvGrid->installEventFilter(this);
     ui->SearchFooter->hide();
@@ -561,8 +603,10 @@ std::optional<ui::Balloon> TMainForm::cellBalloon(int row, int column)
 
 void TMainForm::JobsAdvGridClickCell(const QModelIndex& index)
 {
+    // Reading the order afresh takes a moment on a long list: the grid shows the click
+    // first, the status bar follows.
     if (index.isValid())
-        pointAtRow(index.row());
+        QTimer::singleShot(0, this, [this, row = index.row()] { pointAtRow(row); });
 }
 
 void TMainForm::JobsAdvGridDblClick(const QModelIndex& index)

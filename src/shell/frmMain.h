@@ -198,7 +198,6 @@ private:
     int m_initialWidth = 0;
     bool m_shown = false;
     bool m_questionsPending = false;
-    bool m_firstQuestions = true;
     bool SectionGraveFilterOn = false;
 };
 

@@ -627,11 +627,12 @@ private slots:
         const QString received = addOrder({{txt("TcReceived"), true}, {txt("TcReceivedOn"), QDate(2026, 3, 2)}});
         const QString waiting = addOrder();
         TMainForm& m = board();
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
-                          grid()->visualRect(grid()->model()->index(rowOf(received), 2)).center());
-        QCOMPARE(m.topCopyPanelText(), txt("TC Received on 02/03/2026"));
         QVERIFY(m.pointAtRow(rowOf(waiting)));
         QCOMPARE(m.topCopyPanelText(), txt("TC Not Received"));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(rowOf(received), 2)).center());
+        QTRY_COMPARE(m.topCopyPanelText(), txt("TC Received on 02/03/2026"));
+        QCOMPARE(OrderDM->OrderHeadCopyTable->fieldByName(txt("OrderNo")).asString(), received);
     }
 
     // ---------------------------------------------------------------- opening an order
