@@ -181,7 +181,9 @@ TableDef orderHead()
         {"IsActive", Logical},
         {"FootstoneSize", Text, 4},
     }, {named("iDueDate", "DueDate"), named("iOrderDate", "OrderDate"),
-        by("OrderNo"), by("ClientID"), by("IsActive")}};
+        by("OrderNo"), by("ClientID"),
+        // The job board's usual list: the active orders in due-date order, read from the index alone.
+        IndexDef{QString(), {QStringLiteral("IsActive"), QStringLiteral("DueDate")}, false}}};
 }
 
 // ---- Order detail records: each row is tied to its order by OrderNo ---------------------
