@@ -24,6 +24,27 @@ QString errorText(const QSqlError& e)
     return t;
 }
 
+Connection::LostConnectionHandler& lostHandler()
+{
+    static Connection::LostConnectionHandler h;
+    return h;
+}
+
+// Set while the program is asked what to do about a lost connection: statements that
+// run meanwhile (a timer's refresh in the dialog's event loop) fail at once instead of
+// asking again.
+bool g_askingAboutLoss = false;
+
+// Whether a statement writes, so that on SQLite it first checks that the file is there.
+bool writes(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char16_t* w : {u"INSERT", u"UPDATE", u"DELETE", u"BEGIN"})
+        if (s.startsWith(QStringView(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QMutex g_generationMutex;
 QHash<QString, quint64>& generations()
 {
@@ -110,6 +131,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionParams& params)
         if (!fi.absoluteDir().exists())
             throw DbError(QStringLiteral("The folder %1 does not exist.").arg(fi.absolutePath()));
         db.setDatabaseName(fi.absoluteFilePath());
+        c->m_sqliteFile = fi.absoluteFilePath();
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         if (!params.service.isEmpty()) {
@@ -133,47 +155,162 @@ std::shared_ptr<Connection> Connection::open(const ConnectionParams& params)
     return c;
 }
 
+void Connection::setLostConnectionHandler(LostConnectionHandler handler)
+{
+    lostHandler() = std::move(handler);
+}
+
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds, bool forwardOnly)
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(forwardOnly);
-    if (binds.isEmpty()) {
-        // Statements without values run as they are: PostgreSQL cannot prepare DDL.
-        if (!q.exec(sql))
-            throw DbError(QStringLiteral("Database error in %1: %2\n%3")
-                              .arg(m_params.describe(), errorText(q.lastError()), sql));
-        return q;
+    return run(sql, binds, forwardOnly, true);
+}
+
+QSqlQuery Connection::run(const QString& sql, const QVariantList& binds, bool forwardOnly, bool repeatable)
+{
+    for (;;) {
+        beforeStatement(sql);
+        QSqlQuery q(database());
+        q.setForwardOnly(forwardOnly);
+        bool ok = false;
+        if (binds.isEmpty()) {
+            // Statements without values run as they are: PostgreSQL cannot prepare DDL.
+            ok = q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            ok = q.exec();
+        }
+        if (ok)
+            return q;
+        failed(q.lastError(), sql, repeatable);
     }
-    if (!q.prepare(sql))
-        throw DbError(QStringLiteral("Database error in %1: %2\n%3")
-                          .arg(m_params.describe(), errorText(q.lastError()), sql));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        throw DbError(QStringLiteral("Database error in %1: %2\n%3")
-                          .arg(m_params.describe(), errorText(q.lastError()), sql));
-    return q;
 }
 
 QSqlQuery& Connection::execCached(const QString& sql, const QVariantList& binds)
 {
-    auto it = m_cache.find(sql);
-    if (it == m_cache.end()) {
-        QSqlQuery q(database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DbError(QStringLiteral("Database error in %1: %2\n%3")
-                              .arg(m_params.describe(), errorText(q.lastError()), sql));
-        it = m_cache.insert(sql, q);
+    for (;;) {
+        beforeStatement(sql);
+        auto it = m_cache.find(sql);
+        if (it == m_cache.end()) {
+            QSqlQuery q(database());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) {
+                failed(q.lastError(), sql, true);
+                continue;
+            }
+            it = m_cache.insert(sql, q);
+        }
+        QSqlQuery& q = it.value();
+        q.finish();
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        if (q.exec())
+            return q;
+        const QSqlError error = q.lastError();
+        failed(error, sql, true);  // may clear the cache, and with it q
     }
-    QSqlQuery& q = it.value();
-    q.finish();
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        throw DbError(QStringLiteral("Database error in %1: %2\n%3")
-                          .arg(m_params.describe(), errorText(q.lastError()), sql));
-    return q;
+}
+
+// ------------------------------------------------------------------ a lost connection
+
+bool Connection::sqliteFileGone() const
+{
+    return m_dialect->backend() == Backend::SQLite && !QFileInfo::exists(m_sqliteFile);
+}
+
+QString Connection::lostMessage(const QString& detail) const
+{
+    QString text = m_dialect->backend() == Backend::SQLite
+        ? QStringLiteral("The connection to the database was lost: the database file %1 cannot be reached.")
+              .arg(m_sqliteFile)
+        : QStringLiteral("The connection to the database server was lost.");
+    text += QStringLiteral(" The change being made was not saved. What you typed is still on the screen, to be "
+                           "saved again when the database is back.");
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n(%1: %2)").arg(m_params.describe(), detail);
+    return text;
+}
+
+void Connection::throwLost(const QString& detail) const
+{
+    throw ConnectionLostError(lostMessage(detail));
+}
+
+void Connection::beforeStatement(const QString& sql)
+{
+    if (m_lost) {
+        // The transaction that was open went with the connection: every statement of it
+        // fails until it has unwound.
+        if (m_depth > 0)
+            throwLost({});
+        recover({});
+    }
+    // A write to an SQLite file that is gone would succeed, into a file nobody can open
+    // again: a stat before each write is what notices it.
+    if (m_dialect->backend() == Backend::SQLite && writes(sql) && sqliteFileGone()) {
+        m_lost = true;
+        if (m_depth > 0)
+            throwLost(QStringLiteral("the file is gone"));
+        recover(QStringLiteral("the file is gone"));
+    }
+}
+
+void Connection::failed(const QSqlError& error, const QString& sql, bool repeatable)
+{
+    QSqlDatabase db = database();
+    if (!m_dialect->connectionLost(db, error))
+        throw DbError(QStringLiteral("Database error in %1: %2\n%3").arg(m_params.describe(), errorText(error), sql));
+    const QString detail = errorText(error);
+    m_lost = true;
+    m_cache.clear();
+    // A statement of a transaction is not repeated on a new connection: what went before
+    // it in the transaction is gone, so the whole unit of work has failed.
+    if (m_depth > 0 || !repeatable)
+        throwLost(detail);
+    recover(detail);
+}
+
+void Connection::recover(const QString& detail)
+{
+    if (reopen())
+        return;
+    const LostConnectionHandler& ask = lostHandler();
+    if (!ask || g_askingAboutLoss)
+        throwLost(detail);
+    for (;;) {
+        bool again = false;
+        g_askingAboutLoss = true;
+        try {
+            again = ask(ConnectionLostError(lostMessage(detail)));
+        } catch (...) {
+            g_askingAboutLoss = false;
+            throw;
+        }
+        g_askingAboutLoss = false;
+        if (!again)
+            throwLost(detail);
+        if (reopen())
+            return;
+    }
+}
+
+bool Connection::reopen()
+{
+    m_cache.clear();
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        db.close();
+    // Opening a missing SQLite file would make a new empty one.
+    if (sqliteFileGone() || !db.open())
+        return false;
+    try {
+        m_dialect->configure(db);
+    } catch (const DbError&) {
+        db.close();
+        return false;
+    }
+    m_lost = false;
+    return true;
 }
 
 bool Connection::hasTable(const TableDef& def)
@@ -213,13 +350,26 @@ void Connection::dropTable(const TableDef& def)
 
 void Connection::begin()
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
-    m_rollbackOnly = false;
+    }
     // IMMEDIATE takes SQLite's write lock now rather than midway, so two workstations
-    // never both hold half a change.
+    // never both hold half a change. The depth counts only once BEGIN has run: a BEGIN
+    // that failed (the file busy, the server gone) leaves no transaction behind.
     exec(m_dialect->backend() == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
                                                  : QStringLiteral("BEGIN"));
+    m_depth = 1;
+    m_rollbackOnly = false;
+}
+
+void Connection::lockForTransaction(const QString& name)
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("The lock %1 is taken outside a transaction").arg(name));
+    const QString sql = m_dialect->transactionLockSql();
+    if (!sql.isEmpty())
+        exec(sql, {name});
 }
 
 void Connection::commit()
@@ -232,7 +382,15 @@ void Connection::commit()
         exec(QStringLiteral("ROLLBACK"));
         throw DbError(QStringLiteral("The change was not saved because part of it failed."));
     }
-    exec(QStringLiteral("COMMIT"));
+    if (sqliteFileGone()) {
+        // Committing now would write to a file nobody can open again.
+        m_cache.clear();
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        m_lost = true;
+        throwLost(QStringLiteral("the file is gone"));
+    }
+    // Never repeated: on a new connection it would commit nothing and report success.
+    run(QStringLiteral("COMMIT"), {}, true, false);
 }
 
 void Connection::rollback()
@@ -244,7 +402,10 @@ void Connection::rollback()
         return;
     }
     m_cache.clear();  // a statement left mid-read would keep the rollback from finishing
-    QSqlQuery q(database());
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return;  // the server dropped the transaction with the connection
+    QSqlQuery q(db);
     q.exec(QStringLiteral("ROLLBACK"));
 }
 

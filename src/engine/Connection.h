@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -35,8 +36,18 @@ struct ConnectionParams {
     QString describe() const;
 };
 
+class ConnectionLostError;
+
 class Connection {
 public:
+    // What the program does when the database cannot be reached and reopening it at once
+    // failed: answers true to try again (the connection is reopened and the statement
+    // repeated), false to give up (the statement throws ConnectionLostError). Asked only
+    // for a statement outside a transaction: a transaction that lost its connection is
+    // lost as a whole, so its statements are never repeated.
+    using LostConnectionHandler = std::function<bool(const ConnectionLostError&)>;
+    static void setLostConnectionHandler(LostConnectionHandler handler);
+
     // Opens or throws DbError saying what and where (missing, locked, read-only file;
     // server not answering).
     static std::shared_ptr<Connection> open(const ConnectionParams& params);
@@ -49,7 +60,8 @@ public:
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
 
     // Runs one statement with positional binds; throws DbError with the statement's
-    // purpose on failure. The returned query is positioned before its first row.
+    // purpose on failure, ConnectionLostError when the database cannot be reached. The
+    // returned query is positioned before its first row.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}, bool forwardOnly = true);
     // The same, with a statement prepared once and kept for reuse.
     QSqlQuery& execCached(const QString& sql, const QVariantList& binds = {});
@@ -65,6 +77,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
+    // Holds the lock called `name` until the current transaction ends, so that changes of
+    // one thing (an order, a numbering) made on several workstations follow each other.
+    void lockForTransaction(const QString& name);
 
     // Each table has a change counter, raised on every write made in this process, so
     // that views can tell whether rows they read earlier may have changed.
@@ -73,12 +88,31 @@ public:
 
 private:
     Connection(const ConnectionParams& params, QString name);
+    // exec() for statements that must not run twice (COMMIT): never repeated after a loss.
+    QSqlQuery run(const QString& sql, const QVariantList& binds, bool forwardOnly, bool repeatable);
+    // A statement failed with `error`: throws DbError, or ConnectionLostError when the
+    // database cannot be reached and the statement may not be repeated, or returns when
+    // the connection was reopened and the statement is to run again.
+    void failed(const QSqlError& error, const QString& sql, bool repeatable);
+    // Reopens a lost connection, asking the program whether to try again while that
+    // fails; throws ConnectionLostError when it gives up.
+    void recover(const QString& detail);
+    bool reopen();
+    // Called before each statement: a loss noticed earlier is dealt with first, and on
+    // SQLite a write outside a transaction checks that the file is still there.
+    void beforeStatement(const QString& sql);
+    QString lostMessage(const QString& detail) const;
+    [[noreturn]] void throwLost(const QString& detail) const;
+    bool sqliteFileGone() const;
+
     ConnectionParams m_params;
+    QString m_sqliteFile;  // absolute, so a change of working folder does not move it
     QString m_name;
     std::unique_ptr<SqlDialect> m_dialect;
     QHash<QString, QSqlQuery> m_cache;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_lost = false;  // the connection was found broken and is not reopened yet
 };
 
 // Work that must be all or nothing:

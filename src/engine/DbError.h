@@ -30,4 +30,13 @@ private:
     int m_position;
 };
 
+// The database cannot be reached any more: the server went away or the SQLite file
+// vanished. What was being done when it happened was not saved (a transaction that was
+// open is lost as a whole); the caller's unit of work unwinds, and what the user typed
+// stays in the window to be saved again once the database is back.
+class ConnectionLostError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 }  // namespace engine

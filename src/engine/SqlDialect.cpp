@@ -3,6 +3,7 @@
 #include "engine/DbError.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
@@ -174,6 +175,23 @@ public:
         analyseUnmeasuredTables(db);
     }
 
+    bool connectionLost(QSqlDatabase& db, const QSqlError& error) const override
+    {
+        // A file that is gone takes every later write with it unnoticed (the connection
+        // goes on writing to the deleted file), so it counts as lost whatever the error.
+        if (!QFileInfo::exists(db.databaseName()))
+            return true;
+        // The disk or the network share failed under the file (SQLITE_IOERR), or the file
+        // cannot be opened any more (SQLITE_CANTOPEN); extended codes keep these in the
+        // low byte.
+        bool ok = false;
+        const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+        return ok && (code == 10 || code == 14);
+    }
+
+    // BEGIN IMMEDIATE already holds the file's one write lock until the transaction ends.
+    QString transactionLockSql() const override { return {}; }
+
 private:
     // Without statistics SQLite takes every index to be equally selective, and may search
     // a row by its key through the index of a yes/no field that the view's filter also
@@ -299,6 +317,31 @@ public:
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
         q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
     }
+
+    bool connectionLost(QSqlDatabase& db, const QSqlError& error) const override
+    {
+        // The driver closes the connection when libpq finds it broken.
+        if (!db.isOpen())
+            return true;
+        const QString state = error.nativeErrorCode();
+        // Class 08 is "connection exception"; 57P01 to 57P03 are the server shutting down,
+        // crashing or not yet accepting connections.
+        if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+            || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+            return true;
+        if (!state.isEmpty())
+            return false;
+        // No SQL state: the statement may never have reached the server. A server that
+        // answers anything, even "transaction aborted", is still there.
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return false;
+        return !db.isOpen() || probe.lastError().nativeErrorCode().isEmpty();
+    }
+
+    // An advisory lock on the name's hash, released by the server when the transaction
+    // ends, whether it commits, rolls back or the connection drops.
+    QString transactionLockSql() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"); }
 };
 
 }  // namespace

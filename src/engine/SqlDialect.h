@@ -6,6 +6,7 @@
 #include "engine/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QVariant>
 #include <memory>
 
@@ -54,6 +55,13 @@ public:
 
     // Connection set-up run once after opening (journal mode, time-outs).
     virtual void configure(QSqlDatabase& db) const = 0;
+
+    // Whether a failed statement failed because the database can no longer be reached,
+    // rather than because of the statement.
+    virtual bool connectionLost(QSqlDatabase& db, const QSqlError& error) const = 0;
+    // A statement taking a lock named by its one bound text until the transaction ends,
+    // or empty when holding the database's write lock already serialises transactions.
+    virtual QString transactionLockSql() const = 0;
 };
 
 }  // namespace engine
