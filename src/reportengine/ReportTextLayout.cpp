@@ -268,6 +268,9 @@ TextBlock TextMeasurer::layoutRich(const QString& html, const QFont& baseFont, c
                 if (text.trimmed().isEmpty())
                     continue;
                 QFont runFont = piece.format.font().resolve(doc.defaultFont());
+                // resolve() copies the values but not the marks saying they are set; without
+                // them a painter puts its device's default family in place of the run's.
+                runFont.setResolveMask(QFont::AllPropertiesResolved);
                 if (runFont.pointSizeF() <= 0)
                     runFont.setPointSizeF(font.pointSizeF());
                 const qreal x1 = origin.x() + line.cursorToX(start);
