@@ -1,0 +1,120 @@
+// render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR] [--workstation ID]
+//                [--rnr-list N] [--title TEXT]
+//
+// Runs the report host for one document kind over the embedded database of a data folder
+// (the current order is ORDERNO, else the first order) and writes what it would print to
+// OUT.pdf. Messages the host gives are written to standard error.
+
+#include "data/Alias.h"
+#include "data/DataModules.h"
+#include "data/DataModule.h"
+#include "data/dmOrder.h"
+#include "engine/DbError.h"
+#include "reportengine/ReportExport.h"
+#include "reports/frmReports.h"
+#include "ui/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR]\n"
+               "                     [--workstation ID] [--rnr-list N] [--title TEXT]\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Money and dates as the workshop's workstations show them, unless this machine says.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QStringList args = app.arguments().mid(1);
+    QString orderNo, templates = QStringLiteral(OSTREVAN_DEFAULT_TEMPLATES), workstation = QStringLiteral("001"),
+                     title = QStringLiteral("All Active Jobs");
+    int rnrList = 1;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--order") && hasValue)
+            orderNo = args.at(++i);
+        else if (a == QLatin1String("--templates") && hasValue)
+            templates = args.at(++i);
+        else if (a == QLatin1String("--workstation") && hasValue)
+            workstation = args.at(++i);
+        else if (a == QLatin1String("--rnr-list") && hasValue)
+            rnrList = args.at(++i).toInt();
+        else if (a == QLatin1String("--title") && hasValue)
+            title = args.at(++i);
+        else if (a.startsWith(QLatin1String("--")))
+            return usage();
+        else
+            positional << a;
+    }
+    if (positional.size() != 3)
+        return usage();
+    bool kindOk = false;
+    const int kind = positional.at(1).toInt(&kindOk);
+    if (!kindOk)
+        return usage();
+
+    ui::ScriptedPrompts prompts;
+    ui::PromptOverride use(prompts);
+    QTextStream err(stderr);
+    int status = 0;
+    try {
+        data::Alias::use(engine::ConnectionParams::sqlite(QDir(positional.at(0)).filePath(QString::fromLatin1(data::Alias::SqliteFileName))));
+        data::DataModule::messageSink() = [&err](const QString& text) { err << text << Qt::endl; };
+        data::DataModules modules;
+        engine::TableView& head = *data::OrderDM->OrderHeadTable;
+        head.setFilter(QString());
+        head.first();
+        if (!orderNo.isEmpty() && !head.locate(QStringLiteral("OrderNo"), orderNo)) {
+            err << "No order " << orderNo << Qt::endl;
+            return 1;
+        }
+
+        TReportsForm host(templates);
+        host.DocumentKind = kind;
+        host.NoPreview = true;
+        host.WorkstationId = workstation;
+        host.RnRListKind = rnrList;
+        host.JobListTitle = title;
+        bool written = false;
+        const QString out = positional.at(2);
+        host.setPrinter([&](const reportengine::PreparedReport& report, QString* error) {
+            QFile file(out);
+            if (!file.open(QIODevice::WriteOnly)) {
+                *error = file.errorString();
+                return false;
+            }
+            written = reportengine::exportPdf(report, &file, error);
+            if (written)
+                err << out << ": " << report.pageCount() << " page(s)" << Qt::endl;
+            return written;
+        });
+        host.DoReportClick();
+        status = written ? 0 : 1;
+    } catch (const engine::DbError& e) {
+        err << e.message() << Qt::endl;
+        status = 1;
+    }
+    for (const ui::Question& q : prompts.questions())
+        err << (q.title.isEmpty() ? QString() : q.title + QStringLiteral(": ")) << q.content << Qt::endl;
+    data::Alias::release();
+    return status;
+}
