@@ -4,6 +4,7 @@
 #include "data/dmOrder.h"
 #include "data/dmVase.h"
 #include "engine/DbError.h"
+#include "orders/OrderLock.h"
 #include "ui/PromptService.h"
 
 #include <stdexcept>
@@ -301,13 +302,11 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     // Everything is worked out, and every question asked, before anything is written.
     LinePlan plan;
     Totals totals;
-    Decimal balance;
     try {
         plan = planLines(facts, editor, checked->boxes, m_rates);
         out.vatQuestions = applyVatRateChange(plan.lines, m_rates.current, askVatChange);
         priceLines(plan.lines);
         totals = sumLines(plan.lines);
-        balance = clampedBalance(totals.gross, dec(sumPayments()));
     } catch (const std::overflow_error&) {
         return refuse(QStringLiteral("An amount on the order is too large to price (over 100,000,000,000,000,000)."));
     } catch (const std::domain_error&) {
@@ -317,8 +316,9 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     QList<LineDraft> stored = plan.lines;
     stored.removeIf([](const LineDraft& l) { return l.description.isEmpty(); });
 
+    Decimal balance;
     try {
-        store(plan, stored, totals, balance, task.code);
+        balance = store(plan, stored, totals, task.code);
     } catch (const std::exception& e) {
         resyncAfterRollback();
         const engine::DbError* db = dynamic_cast<const engine::DbError*>(&e);
@@ -345,8 +345,8 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     return out;
 }
 
-void OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals,
-                         const Decimal& balance, const QString& task)
+Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals,
+                            const QString& task)
 {
     TableView& lines = *m_dm.OrderLineTable;
     TableView& head = *m_dm.OrderHeadTable;
@@ -358,6 +358,13 @@ void OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, c
     } enable{lines};
 
     engine::Transaction transaction(m_dm.connection());
+    // Another workstation may be pricing or paying this order at this moment. The lock
+    // makes the two follow each other, and the lines and payments are read again under
+    // it: otherwise the other's new lines would stay beside these, or its payment be
+    // left out of the balance.
+    lockOrder(m_dm.connection(), orderNo);
+    lines.refresh();
+    const Decimal balance = clampedBalance(totals.gross, dec(sumPayments()));
     // From the last row: after each delete the cursor is on the new last row, which is
     // re-read alone, not with the rest of the order.
     lines.last();
@@ -402,6 +409,7 @@ void OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, c
     set(head, "PTIncVAT", u.photoTilePrice.incVat);
     head.post();
     transaction.commit();
+    return balance;
 }
 
 void OrderPricing::resyncAfterRollback()
@@ -423,6 +431,7 @@ double OrderPricing::sumPayments()
 {
     TableView& payments = *m_dm.PaymentsTable;
     filterTo(payments, orderFilter(text(*m_dm.OrderHeadTable, "OrderNo")));
+    payments.refresh();  // with the payments other workstations took since the view was read
     Decimal sum;
     for (int row = 0; row < payments.recordCount(); ++row)
         sum += dec(at(payments, row, "Amount").toDouble());
@@ -449,10 +458,16 @@ PaymentsBadge OrderPricing::paymentsBadge()
 double OrderPricing::refreshBalance()
 {
     TableView& head = *m_dm.OrderHeadTable;
+    // The total and the payments are read under the order's lock, in the transaction that
+    // writes the balance, so that of two workstations taking a payment each, the later
+    // balance counts both.
+    engine::Transaction transaction(m_dm.connection());
+    lockOrder(m_dm.connection(), text(head, "OrderNo"));
+    head.edit();  // reads the header again
     const Decimal balance = dec(number(head, "TotalincVat")) - dec(sumPayments());
-    head.edit();
     set(head, "Balance", balance.toDouble());
     head.post();
+    transaction.commit();
     return balance.toDouble();
 }
 

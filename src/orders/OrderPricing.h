@@ -108,8 +108,8 @@ private:
     std::optional<Checked> check(const EditorValues& editor, const OrderFacts& facts, QString& error);
     OrderFacts readFacts();
     void filterToOrder(const QString& orderNo);
-    void store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals,
-               const Decimal& balance, const QString& task);
+    // Writes the lines and the header in one transaction; answers the balance stored.
+    Decimal store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals, const QString& task);
     void resyncAfterRollback();
     double optionsVatRate(QString& error);
 
