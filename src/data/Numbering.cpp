@@ -3,6 +3,7 @@
 #include "data/Catalogue.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace data {
 
@@ -38,11 +39,29 @@ bool Numbering::taken(engine::Connection& c, const QString& tableFile, const QSt
 QString Numbering::freeOrderStyleNumber(engine::Connection& c, const QString& tableFile, const QString& field,
                                         QDateTime at)
 {
+    // After a burst of new rows (two workstations, or an import) the first free number
+    // can be hundreds of seconds ahead: the candidates are looked up a batch at a time,
+    // not one query each. The number is a wall-clock reading, so the seconds are counted
+    // on a clock without time zone, which also spares a look-up of the zone's rules at
+    // every step.
+    constexpr int kBatch = 64;
+    QDateTime wall(at.date(), at.time(), Qt::UTC);
+    const engine::TableDef& def = tableDef(tableFile);
+    const engine::SqlDialect& d = c.dialect();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
+                            .arg(d.column(field), d.table(def), QStringList(kBatch, QStringLiteral("?")).join(QLatin1Char(',')));
     for (;;) {
-        const QString n = orderStyleNumber(at);
-        if (!taken(c, tableFile, field, n))
-            return n;
-        at = at.addSecs(1);
+        QVariantList candidates;
+        for (int i = 0; i < kBatch; ++i)
+            candidates << orderStyleNumber(wall.addSecs(i));
+        QSet<QString> used;
+        QSqlQuery q = c.exec(sql, candidates);
+        while (q.next())
+            used.insert(q.value(0).toString());
+        for (const QVariant& n : candidates)
+            if (!used.contains(n.toString()))
+                return n.toString();
+        wall = wall.addSecs(kBatch);
     }
 }
 
