@@ -16,7 +16,8 @@
 //
 // Runs on SQLite always, and on PostgreSQL as well when BENCH_PG or QVDATA_TEST_PG names a
 // server ("postgresql://user@host:port/db"); the benchmark makes databases of its own there.
-// BENCH_ORDERS ("1000,100000") changes the sizes (for a quick trial).
+// BENCH_ORDERS ("1000,100000") changes the sizes (for a quick trial); BENCH_KEEP leaves the
+// PostgreSQL databases in place afterwards.
 
 #include "data/Alias.h"
 #include "data/Catalogue.h"
@@ -339,13 +340,33 @@ void makeFixture(Fixture& f)
 
 // ------------------------------------------------------------------ the benchmarks
 
+// Thousands of rebuilds in a row delete and insert the same 40 rows thousands of times, far
+// more churn under one order number than a workshop makes in years. PostgreSQL keeps the
+// dead rows until a vacuum, and the next delete of that order walks them all; so both
+// benchmarks vacuum the two tables now and then, off the clock, as the server's own daemon
+// would between a user's clicks.
+void tidy(benchmark::State& state, int& iteration)
+{
+    if (++iteration % 25 != 0)
+        return;
+    Connection& c = *data::Alias::connection();
+    if (c.dialect().backend() != engine::Backend::PostgreSQL)
+        return;
+    state.PauseTiming();
+    c.exec(QStringLiteral("VACUUM %1, %2").arg(c.dialect().table(table("OrderLines.db")),
+                                               c.dialect().table(table("OrderHead.DB"))));
+    state.ResumeTiming();
+}
+
 void BM_Rebuild(benchmark::State& state, Fixture* f)
 {
     try {
         Live& live = activate(*f);
         const orders::EditorValues editor = editorValues();
         live.pricing->recalculateOrder(editor);  // warm the caches as the second click would
+        int iteration = 0;
         for (auto _ : state) {
+            tidy(state, iteration);
             const orders::PricingDisplay shown = live.pricing->recalculateOrder(editor);
             if (shown.outcome != orders::PricingDisplay::Outcome::Rebuilt) {
                 state.SkipWithError(qPrintable(shown.error));
@@ -371,7 +392,8 @@ void BM_RawRebuild(benchmark::State& state, Fixture* f)
                                  "IsAddition", "IsSundry"})
             cols << d.column(QString::fromLatin1(name));
         QSqlQuery del(db), ins(db), upd(db), begin(db), commit(db);
-        del.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(lines, d.column("OrderNo")));
+        // Texts compare as the engine compares them, the way the OrderNo index is built.
+        del.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(lines, d.binaryText(d.column("OrderNo"))));
         ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?,?,?)").arg(lines, cols.join(QLatin1Char(','))));
         upd.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ? WHERE %6 = ?")
                         .arg(d.table(table("OrderHead.DB")), d.column("TotalExcVat"), d.column("VAT"),
@@ -381,7 +403,9 @@ void BM_RawRebuild(benchmark::State& state, Fixture* f)
         const FieldType types[] = {FieldType::Text, FieldType::Integer, FieldType::Text, FieldType::Money,
                                    FieldType::Float, FieldType::Money, FieldType::Money, FieldType::Logical,
                                    FieldType::Logical};
+        int iteration = 0;
         for (auto _ : state) {
+            tidy(state, iteration);
             if (!begin.exec(beginSql))
                 throw engine::DbError(QStringLiteral("BEGIN failed"));
             del.bindValue(0, kRawOrder);
@@ -544,7 +568,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     g_live.close();
 
-    if (!pgUrl.isEmpty()) {
+    // BENCH_KEEP leaves the PostgreSQL databases for a look at them afterwards.
+    if (!pgUrl.isEmpty() && qEnvironmentVariableIsEmpty("BENCH_KEEP")) {
         try {
             auto c = Connection::open(engine::ConnectionParams::fromUrl(pgUrl));
             for (int n : sizes)
