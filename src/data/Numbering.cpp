@@ -48,16 +48,19 @@ QString Numbering::freeOrderStyleNumber(engine::Connection& c, const QString& ta
     QDateTime wall(at.date(), at.time(), Qt::UTC);
     const engine::TableDef& def = tableDef(tableFile);
     const engine::SqlDialect& d = c.dialect();
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
-                            .arg(d.column(field), d.table(def), QStringList(kBatch, QStringLiteral("?")).join(QLatin1Char(',')));
+    // Compared character by character, as the field's index is built.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                            .arg(d.column(field), d.table(def), d.binaryText(d.column(field)),
+                                 QStringList(kBatch, QStringLiteral("?")).join(QLatin1Char(',')));
     for (;;) {
         QVariantList candidates;
         for (int i = 0; i < kBatch; ++i)
             candidates << orderStyleNumber(wall.addSecs(i));
         QSet<QString> used;
-        QSqlQuery q = c.exec(sql, candidates);
+        QSqlQuery& q = c.execCached(sql, candidates);  // prepared once: it runs for every new row
         while (q.next())
             used.insert(q.value(0).toString());
+        q.finish();
         for (const QVariant& n : candidates)
             if (!used.contains(n.toString()))
                 return n.toString();
