@@ -10,6 +10,7 @@
 #include "data/dmVase.h"
 #include "engine/DbError.h"
 #include "platform/Paths.h"
+#include "reports/frmReports.h"
 #include "shell/frmMain.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ Startup::Startup()
         {QStringLiteral("Starting Brin"), {{false, [this] { m_changeLogDM = std::make_unique<data::TChangeLogDM>(); }}}},
         {QStringLiteral("Loading: Main Form"), {}},
         {QStringLiteral("Loading: Client Form"), {}},
-        {QStringLiteral("Loading: Reports"), {}},
+        {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); }}}},
         {QStringLiteral("Setting Stones"), {{true, {}}, {true, {}}}},
         {QStringLiteral("Loading: Accounts Form"), {{true, {}}, {true, {}}}},
         {QStringLiteral("Loading: Stock Card"), {}},
