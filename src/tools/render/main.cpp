@@ -1,9 +1,11 @@
 // render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR] [--workstation ID]
-//                [--rnr-list N] [--title TEXT]
+//                [--rnr-list N] [--title TEXT] [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]
 //
 // Runs the report host for one document kind over the embedded database of a data folder
 // (the current order is ORDERNO, else the first order) and writes what it would print to
-// OUT.pdf. Messages the host gives are written to standard error.
+// OUT.pdf. --set, --show and --hide act on the template's named objects after the kind's own
+// steps, as a document's program would, so a template can be tried in each of its states.
+// Messages the host gives are written to standard error.
 
 #include "data/Alias.h"
 #include "data/DataModules.h"
@@ -24,10 +26,32 @@
 
 namespace {
 
+struct ObjectChanges {
+    QList<QPair<QString, QString>> texts;
+    QStringList shown;
+    QStringList hidden;
+};
+ObjectChanges g_changes;
+reports::DocumentSteps g_kindSteps = nullptr;
+
+bool stepsWithChanges(TReportsForm& host)
+{
+    if (!g_kindSteps || !g_kindSteps(host))
+        return false;
+    for (const auto& [object, text] : g_changes.texts)
+        host.MainReport.setText(object, QString(text).replace(QLatin1String("\\n"), QLatin1String("\r\n")));
+    for (const QString& object : g_changes.shown)
+        host.MainReport.setVisible(object, true);
+    for (const QString& object : g_changes.hidden)
+        host.MainReport.setVisible(object, false);
+    return true;
+}
+
 int usage()
 {
     std::fputs("usage: render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR]\n"
-               "                     [--workstation ID] [--rnr-list N] [--title TEXT]\n",
+               "                     [--workstation ID] [--rnr-list N] [--title TEXT]\n"
+               "                     [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]\n",
                stderr);
     return 2;
 }
@@ -60,6 +84,14 @@ int main(int argc, char** argv)
             rnrList = args.at(++i).toInt();
         else if (a == QLatin1String("--title") && hasValue)
             title = args.at(++i);
+        else if (a == QLatin1String("--set") && hasValue && args.at(i + 1).contains(QLatin1Char('='))) {
+            const QString change = args.at(++i);  // OBJECT=TEXT; "\n" in TEXT breaks the line
+            g_changes.texts << qMakePair(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+        }
+        else if (a == QLatin1String("--show") && hasValue)
+            g_changes.shown << args.at(++i);
+        else if (a == QLatin1String("--hide") && hasValue)
+            g_changes.hidden << args.at(++i);
         else if (a.startsWith(QLatin1String("--")))
             return usage();
         else
@@ -94,6 +126,10 @@ int main(int argc, char** argv)
         host.WorkstationId = workstation;
         host.RnRListKind = rnrList;
         host.JobListTitle = title;
+        if (const reports::DocumentKindInfo* info = reports::documentKind(kind)) {
+            g_kindSteps = info->steps;
+            host.setDocumentSteps(kind, stepsWithChanges);
+        }
         bool written = false;
         const QString out = positional.at(2);
         host.setPrinter([&](const reportengine::PreparedReport& report, QString* error) {
