@@ -101,6 +101,16 @@ QString vaseLineText(const VaseRow& v)
     return text;
 }
 
+QString catalogueDescription(const OrderFacts& f)
+{
+    QString text = QStringLiteral("QVK") + f.qvk + QLatin1Char(' ') + f.qvkColour;
+    if (!f.qvkHeadSize.isEmpty())
+        text += QStringLiteral(" H: ") + f.qvkHeadSize;
+    if (!f.qvkBaseSize.isEmpty())
+        text += QStringLiteral(" B: ") + f.qvkBaseSize;
+    return text;
+}
+
 Decimal vaseLineNet(const VaseRow& v)
 {
     if (v.qty <= 0)
@@ -282,11 +292,7 @@ LinePlan planLines(const OrderFacts& f, const EditorValues& editor, const BoxNum
     // 18: the catalogue memorial.
     if (!f.qvk.isEmpty() && f.qvk != QLatin1String("000")) {
         LineDraft d = b.fresh();
-        d.description = QStringLiteral("QVK") + f.qvk + QLatin1Char(' ') + f.qvkColour;
-        if (!f.qvkHeadSize.isEmpty())
-            d.description += QStringLiteral(" H: ") + f.qvkHeadSize;
-        if (!f.qvkBaseSize.isEmpty())
-            d.description += QStringLiteral(" B: ") + f.qvkBaseSize;
+        d.description = catalogueDescription(f);
         d.net = dec(f.qvkTotalExcVat);
         b.add(d);
     }

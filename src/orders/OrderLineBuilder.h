@@ -179,6 +179,9 @@ struct KerbLine {
 KerbLine kerbLine(const OrderFacts& facts);
 // The R&R line: its description (empty when none) and net sum.
 KerbLine rnrLine(const OrderFacts& facts, bool rnrTicked);
+// The catalogue memorial's line text: "QVK" + code + " " + colour, and the head and base
+// sizes when given.
+QString catalogueDescription(const OrderFacts& facts);
 QString vaseLineText(const VaseRow& vase);
 Decimal vaseLineNet(const VaseRow& vase);
 

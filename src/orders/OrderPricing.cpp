@@ -187,8 +187,6 @@ OrderFacts OrderPricing::readFacts()
     f.etching1Desc = text(h, "Etching1Desc");
     f.etching1ExcVat = number(h, "Etching1ExcVat");
     f.etching1VatRate = number(h, "Etching1VatRate");
-    if (f.markedForDeletion)
-        return f;
 
     filterToOrder(f.orderNo);
     const TableView& sundries = *m_dm.SundriesTable;

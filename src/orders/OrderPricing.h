@@ -90,6 +90,9 @@ public:
     PaymentsBadge paymentsBadge();
     // BuildTaskCode.
     TaskCode buildTaskCode(const EditorValues& editor) const;
+    // What the current order's header and detail rows hold (the rebuild's input; the
+    // order summary reads it too). Filters the detail views to the order.
+    OrderFacts readFacts();
 
     // UpdateInscriptionCount: nothing, and `error` set, when the free-letters box holds no
     // whole number or the VATRate setting is unusable (no message: it runs on keystrokes).
@@ -106,7 +109,6 @@ private:
     struct Checked;
     // The boxes and settings the rebuild needs, or a message naming what is wrong.
     std::optional<Checked> check(const EditorValues& editor, const OrderFacts& facts, QString& error);
-    OrderFacts readFacts();
     void filterToOrder(const QString& orderNo);
     // Writes the lines and the header in one transaction; answers the balance stored.
     Decimal store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals, const QString& task);
