@@ -2,7 +2,9 @@
 
 #include "engine/DbError.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
+#include <QRandomGenerator>
 
 namespace data {
 
@@ -60,6 +62,53 @@ void Options::write(engine::TableView& options, const QString& key, const QStrin
     }
     options.fieldByName(kValue).setAsString(value);
     options.post();
+}
+
+namespace {
+
+// Six bytes of salt and eight of SHA-256 fill the twenty characters of an option value
+// (8 + 1 + 11 in base64 without padding). A four-digit PIN is no stronger for a longer
+// hash; the salt keeps two databases with the same PIN from showing the same text.
+constexpr int kSaltBytes = 6;
+constexpr int kHashBytes = 8;
+const auto kBase64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
+
+QByteArray newSalt()
+{
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator* random = QRandomGenerator::system();
+    for (char& c : salt)
+        c = char(random->bounded(256));
+    return salt;
+}
+
+}  // namespace
+
+QString Options::adminPinHash(const QByteArray& salt, const QString& pin)
+{
+    const QByteArray hash = QCryptographicHash::hash(salt + pin.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(salt.toBase64(kBase64)) + QLatin1Char('$')
+           + QString::fromLatin1(hash.left(kHashBytes).toBase64(kBase64));
+}
+
+void Options::setAdminPin(engine::TableView& options, const QString& pin)
+{
+    write(options, QString::fromLatin1(AdminPinKey), adminPinHash(newSalt(), pin));
+}
+
+bool Options::adminPinMatches(engine::TableView& options, const QString& pin)
+{
+    const QString key = QString::fromLatin1(AdminPinKey);
+    std::optional<QString> stored = read(options, key);
+    if (!stored) {
+        setAdminPin(options, QString::fromLatin1(DefaultAdminPin));
+        stored = read(options, key);
+    }
+    const qsizetype dollar = stored ? stored->indexOf(QLatin1Char('$')) : -1;
+    if (dollar <= 0)
+        return false;  // an unreadable setting lets nobody in
+    const QByteArray salt = QByteArray::fromBase64(stored->left(dollar).toLatin1(), kBase64);
+    return adminPinHash(salt, pin) == *stored;
 }
 
 }  // namespace data

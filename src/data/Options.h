@@ -23,6 +23,18 @@ public:
     static void write(engine::TableView& options, const QString& key, const QString& value);
     // Reads a number from a setting's text; nothing when it is not one.
     static std::optional<double> toNumber(const QString& text);
+
+    // The administrator PIN of the order editor's administration shortcut. Only a salted
+    // hash of it is kept, under AdminPinKey; while that key is missing the PIN is
+    // DefaultAdminPin, whose hash is stored the first time it is asked about. A PIN is
+    // never written anywhere as it was typed.
+    static constexpr const char* AdminPinKey = "AdminPinHash";
+    static constexpr const char* DefaultAdminPin = "9035";
+    static bool adminPinMatches(engine::TableView& options, const QString& pin);
+    static void setAdminPin(engine::TableView& options, const QString& pin);
+    // The stored form of a PIN with a given salt: base64 salt, "$", base64 hash, short
+    // enough for an option value (20 characters).
+    static QString adminPinHash(const QByteArray& salt, const QString& pin);
 };
 
 }  // namespace data

@@ -1,11 +1,14 @@
 #include "shell/frmMain.h"
 
+#include "contacts/ContactWindows.h"
 #include "contacts/frmChangeDuedate.h"
 #include "data/Options.h"
 #include "data/dmChangeLog.h"
 #include "data/dmOrder.h"
+#include "engine/DbError.h"
 #include "engine/Filter.h"
 #include "extras/frmNoLetterDefault.h"
+#include "orders/OrderEditorEntry.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MachineFacts.h"
@@ -173,6 +176,8 @@ void TMainForm::FormCreate()
     m_shown = false;
     ensureWorkstationFile();
     ensureDefaultLettering();
+    // The contact windows open existing orders in the order editor too.
+    order_editor::install();
     setWindowTitle(captionFor(platform::MachineFacts::version(), platform::MachineFacts::computerName(),
                               platform::WorkstationFile::readFirstLine().value_or(QString())));
 }
@@ -872,11 +877,22 @@ void TMainForm::notInstalled(const QString& what)
 
 void TMainForm::openOrderEditor(bool isNewOrder, bool noContact)
 {
-    // To come: append the order row for a new order; then, hidden meanwhile, the order
-    // editor with IsNewOrder and NoContact set.
-    Q_UNUSED(isNewOrder);
-    Q_UNUSED(noContact);
-    notInstalled(QStringLiteral("The order editor"));
+    if (isNewOrder && !appendNewOrder())
+        return;
+    whileHidden([this, isNewOrder, noContact] { return order_editor::show(this, isNewOrder, noContact); });
+}
+
+bool TMainForm::appendNewOrder()
+{
+    try {
+        orders().append();  // numbered, given its defaults and stored at once
+    } catch (const engine::DbError& e) {
+        if (orders().isEditing())
+            orders().cancel();
+        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        return false;
+    }
+    return true;
 }
 
 void TMainForm::openNewClient()
@@ -894,9 +910,12 @@ void TMainForm::openContactList()
 
 void TMainForm::openNewOrderForRegularClient()
 {
-    // To come, hidden meanwhile: the open-contact form, and on OK a new order for the chosen
-    // contact in the order editor (IsNewOrder true, NoContact false).
-    notInstalled(QStringLiteral("The open-contact form"));
+    whileHidden([this] {
+        // The open-contact form leaves the chosen contact current for the new order.
+        if (!contacts::pickContact(this) || !appendNewOrder())
+            return 0;
+        return order_editor::show(this, true, false);
+    });
 }
 
 void TMainForm::openOrderListByName()
@@ -906,7 +925,10 @@ void TMainForm::openOrderListByName()
 
 void TMainForm::openOpenByForm()
 {
-    notInstalled(QStringLiteral("The open-by form"));
+    whileHidden([this] {
+        contacts::openOpenBy(this);
+        return 0;
+    });
 }
 
 void TMainForm::openAccountList(const QString& mode)

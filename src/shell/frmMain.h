@@ -93,6 +93,9 @@ public:
     // For a new order the order row is appended first (new-order defaults); the board is
     // hidden while the editor is shown.
     void openOrderEditor(bool isNewOrder, bool noContact);
+    // Appends a new order row (new-order defaults, stored at once); false after saying why
+    // when the defaults cannot be made.
+    bool appendNewOrder();
     // The due-date form over the current order (made once and reused).
     TChangeDueDateForm* dueDateForm();
 

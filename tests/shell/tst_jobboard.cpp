@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(!m.sectionGraveFilterOn());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
         QCOMPARE(child<QPushButton>("SectionGraveButton")->text(), txt("Section && Grave"));
-        QCOMPARE(script->questions().size() - before, 4);
+        QCOMPARE(script->questions().size() - before, 2);
         QVERIFY(lastQuestion().content.endsWith(txt(" is not installed yet.")));
     }
 
@@ -646,6 +647,7 @@ private slots:
         addOrder({{txt("Name"), txt("Other")}});
         const QString no = addOrder({{txt("Name"), txt("Contact's order")}, {txt("ClientID"), customer}});
         board();
+        script->onModal(txt("OrderForm"), [](QDialog&) { return int(QDialog::Rejected); });
         const QModelIndex cell = grid()->model()->index(rowOf(no), 1);
         doubleClick(grid()->visualRect(cell).center());
 
@@ -657,7 +659,7 @@ private slots:
         log.last();
         QCOMPARE(log.fieldByName(txt("Desc")).asString(), txt("Order Number ") + no + txt(" opened for viewing or editing"));
         QCOMPARE(log.fieldByName(txt("TerminalID")).asString(), txt("007"));
-        QVERIFY(lastQuestion().content.contains(txt("order editor")));
+        QCOMPARE(lastQuestion().window, txt("OrderForm"));
     }
 
     void openWithEmptyListDoesNothing()
