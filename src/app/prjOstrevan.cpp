@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/frmSplash.h"
 #include "data/DataModule.h"
+#include "engine/Connection.h"
 #include "engine/DbError.h"
 #include "platform/SingleInstanceGuard.h"
 #include "shell/frmMain.h"
@@ -34,6 +35,17 @@ int main(int argc, char** argv)
     }
     QApplication::setApplicationDisplayName(QStringLiteral("Ziduzoror Avovizo Rar"));
     data::DataModule::messageSink() = [](const QString& text) { ui::prompts().showMessage(text); };
+    // The server (or the data folder's file) went away and could not be reached again at
+    // once: the user waits for it or gives up. Either way what was typed stays in the
+    // open window; giving up only ends the action that was running.
+    engine::Connection::setLostConnectionHandler([](const engine::ConnectionLostError& e) {
+        return ui::prompts().taskDialog({.title = QApplication::applicationDisplayName(),
+                                         .instruction = QStringLiteral("Connection lost"),
+                                         .content = e.message(),
+                                         .icon = ui::Icon::Warning,
+                                         .commands = {QStringLiteral("Try again"), QStringLiteral("Give up")}})
+            == ui::FirstCommand;
+    });
 
     app::Startup startup;
     try {
