@@ -42,7 +42,6 @@ constexpr int kTimerInterval = 5000;
 constexpr double kOwedAbove = 0.005;
 // Column sizing: the place column is fixed, the notes column takes what the others leave.
 constexpr int kLocationWidth = 160;
-constexpr int kOtherColumnsWidth = 847;
 constexpr int kMinimumNotesWidth = 120;
 
 const QString kOrderNo = QStringLiteral("OrderNo");
@@ -221,8 +220,8 @@ void TMainForm::setUpGrid()
     using ui::ColumnKind;
     using ui::GridColumn;
     const QList<GridColumn> columns = {
-        {kOrderNo, QStringLiteral("Order ID"), 95},
-        {QStringLiteral("Name"), {}, 160},
+        {kOrderNo, QStringLiteral("Order ID"), 108},
+        {QStringLiteral("Name"), {}, 150},
         {QStringLiteral("OrderDate"), QStringLiteral("Order Date"), 78},
         {QStringLiteral("DueDate"), QStringLiteral("Due Date"), 78},
         {QStringLiteral("Location"), {}, kLocationWidth},
@@ -238,7 +237,7 @@ void TMainForm::setUpGrid()
     ui->JobsAdvGrid->bind(&orders(), columns);
     ui->JobsAdvGrid->setItemDelegate(new ClippedTextDelegate(ui->JobsAdvGrid));
     ui->JobsAdvGrid->setBalloonProvider([this](int row, int column) { return cellBalloon(row, column); });
-    ui->JobsAdvGrid->installEventFilter(this);
+    ui->JobsAdvGrid->viewport()->installEventFilter(this);  // its columns follow its width
     ui->SearchFooter->hide();
 }
 
@@ -671,9 +670,15 @@ void TMainForm::prepareQuickEditMenu()
 
 void TMainForm::sizeColumns()
 {
+    // The place column keeps its width; the notes column takes what the others leave, so
+    // every column shows without scrolling sideways.
     ui::DatasetGrid* grid = ui->JobsAdvGrid;
     grid->setColumnWidth(shell::ColLocation, kLocationWidth);
-    grid->setColumnWidth(shell::ColNotes, std::max(kMinimumNotesWidth, grid->width() - kOtherColumnsWidth));
+    int others = 0;
+    for (int c = 0; c < shell::JobColumnCount; ++c)
+        if (c != shell::ColNotes)
+            others += grid->columnWidth(c);
+    grid->setColumnWidth(shell::ColNotes, std::max(kMinimumNotesWidth, grid->viewport()->width() - others));
 }
 
 // ================================================================== quick-edit menu
@@ -842,7 +847,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             ui->OrdersMenuButton->showMenu();
         else if (watched == ui->ToolsToolBar)
             ui->ToolsMenuButton->showMenu();
-    } else if (event->type() == QEvent::Resize && watched == ui->JobsAdvGrid) {
+    } else if (event->type() == QEvent::Resize && watched == ui->JobsAdvGrid->viewport()) {
         sizeColumns();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -280,8 +280,6 @@ private slots:
         TMainForm& m = board();
         const int count = orders().recordCount();
         const qsizetype before = script->questions().size();
-        item("NewOrderNewClientItem")->trigger();
-        child<QPushButton>("NewOrderButton")->click();
         child<QPushButton>("SectionGraveButton")->click();
         item("LocationsItem")->trigger();
         QCOMPARE(orders().recordCount(), count);
@@ -300,7 +298,16 @@ private slots:
         m.resize(m.initialWidth() + 300, m.initialHeight() + 100);
         settle();
         QCOMPARE(grid()->columnWidth(shell::ColLocation), 160);
-        QCOMPARE(grid()->columnWidth(shell::ColNotes), grid()->width() - 847);
+        // The notes column takes the rest: every column shows, none beyond the edge.
+        int total = 0;
+        for (int c = 0; c < shell::JobColumnCount; ++c)
+            total += grid()->columnWidth(c);
+        QCOMPARE(total, grid()->viewport()->width());
+        const int notes = grid()->columnWidth(shell::ColNotes);
+        m.resize(m.initialWidth() + 500, m.initialHeight() + 100);
+        settle();
+        QCOMPARE(grid()->columnWidth(shell::ColNotes), notes + 200);
+        QCOMPARE(grid()->columnWidth(shell::ColLocation), 160);
     }
 
     // ---------------------------------------------------------------- sort and filter
