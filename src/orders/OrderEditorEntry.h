@@ -19,7 +19,8 @@ namespace order_editor {
 // it; answers the window's result. For a new order the caller has appended the row.
 int show(QWidget* parent, bool isNewOrder, bool noContact);
 
-// Makes the order editor the one the contact windows open existing orders in.
+// Makes the order editor the one the contact windows open existing orders in, and its
+// "Summary" and "Payments" open the summary and payments windows.
 void install();
 
 }  // namespace order_editor

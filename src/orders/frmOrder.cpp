@@ -14,6 +14,8 @@
 #include "orders/OrderEditorEntry.h"
 #include "orders/OrderEditorLinks.h"
 #include "orders/OrderEditorRules.h"
+#include "orders/OrderLock.h"
+#include "orders/SummaryPaymentsLink.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
@@ -955,13 +957,17 @@ void TOrderForm::deleteOrder()
         writeHeader([](TableView& o) { set(o, "MFD", false); });
         return;
     }
-    const QString filter = orderFilter(text("OrderNo"));
-    // The order goes with its details or not at all.
+    const QString orderNo = text("OrderNo");
+    const QString filter = orderFilter(orderNo);
+    // The order goes with its details or not at all. Under the order's lock, and read
+    // again under it, so a payment another workstation has just added goes too.
     {
         engine::Transaction transaction(dm().connection());
+        orders::lockOrder(dm().connection(), orderNo);
         for (TableView* v : {dm().RNRTable, dm().OrderLineTable, dm().SundriesTable, dm().AdditionsTable,
                              dm().PaymentsTable, dm().JewishTable}) {
             filterTo(*v, filter);
+            v->refresh();
             deleteAll(*v);
         }
         head().deleteRecord();
@@ -1931,6 +1937,7 @@ int show(QWidget* parent, bool isNewOrder, bool noContact)
 void install()
 {
     contacts::setExistingOrderOpener([](QWidget* parent) { show(parent, false, false); });
+    orders::installSummaryAndPayments();
 }
 
 }  // namespace order_editor

@@ -781,8 +781,6 @@ private slots:
         QTest::newRow("custom stone") << s("CustomOrderButton") << s("The custom stone dialog");
         QTest::newRow("catalogue") << s("CatalogueButton") << s("The catalogue order dialog");
         QTest::newRow("etching") << s("EtchingButton") << s("The etching dialog");
-        QTest::newRow("payments") << s("PaymentsButton") << s("The payments window");
-        QTest::newRow("summary") << s("SummaryButton") << s("The order summary");
         QTest::newRow("print") << s("PrintButton") << s("The print selection");
     }
 
@@ -872,6 +870,32 @@ private slots:
             QVERIFY(!flag(head(), "IsJewish"));
         });
         QCOMPARE(calls, (QStringList{s("flower"), s("tubs"), s("clean 20"), s("discount 20"), s("priority")}));
+    }
+
+    void summaryAndPaymentsWindows()
+    {
+        order_editor::install();
+        const QString orderNo = addOrder({{s("Name"), s("Ann Evans")}, {s("Inscription"), QString(122, QLatin1Char('B'))}});
+        bool editorShown = true;
+        QStringList lines;
+        script.onModal(QStringLiteral("PaymentsForm"), drive([&](QDialog& d) {
+            editorShown = static_cast<QWidget*>(d.parent())->isVisible();
+            lines = descriptions(orderNo);  // rebuilt before the window opened
+            addRow(*dm().PaymentsTable, {{s("OrderNo"), orderNo}, {s("Amount"), 1.0}});
+        }));
+        script.onModal(QStringLiteral("OrderSummary"), drive([&](QDialog& d) {
+            editorShown = static_cast<QWidget*>(d.parent())->isVisible();
+        }));
+        runExisting(orderNo, [&](TOrderForm& f) {
+            child(f, "PaymentsButton")->click();
+            QVERIFY(!editorShown);
+            QCOMPARE(lines, QStringList{s("Inscription for 2 extra letters used @ £2.00 per letter using 'Letters'")});
+            QCOMPARE(badgeButton(f, "PaymentsButton")->badge(), s("£1.00"));
+            QCOMPARE(badgeButton(f, "PaymentsButton")->toolTip(), s("1 payment of £1.00"));
+            child(f, "SummaryButton")->click();
+            QVERIFY(editorShown);  // the summary stays over the editor
+        });
+        QCOMPARE(script.questions().last().window, s("OrderSummary"));
     }
 
     void photoTileChangeIsLogged()
