@@ -238,6 +238,15 @@ void TOrderForm::bindControls()
     // change handlers compare the text with the stored one before anything is written.
     ui->LocationLookupComb->setLookup(dm().LocationsTable, QStringLiteral("PlaceName"));
     ui->LetteringLookup->setLookup(dm().LetteringTable, QStringLiteral("Description"));
+    // A list filled again puts its first item in the box; the box shows the order's own.
+    connect(dm().LocationsTable, &engine::Dataset::layoutChanged, this, [this] {
+        if (m_loaded && !ui->LocationLookupComb->hasFocus())
+            showLocation();
+    });
+    connect(dm().LetteringTable, &engine::Dataset::layoutChanged, this, [this] {
+        if (m_loaded && !ui->LetteringLookup->hasFocus())
+            ui->LetteringLookup->setEditText(text("Lettering"));
+    });
 }
 
 template <typename Handler>
@@ -467,6 +476,7 @@ void TOrderForm::loadNewOrder()
     logChange(text("OrderNo") + QStringLiteral(" was created"));
     filterDetailsToOrder();
     ui->LetteringLookup->setEditText(text("Lettering"));
+    showLocation();
     const double letterPrice = number("ExtraLetterPrice");
     const double freeLetters = number("FreeLetters");
     // A new order has no lines yet; any left by an earlier order of the same number go.
@@ -679,15 +689,13 @@ int TOrderForm::UpdateInscriptionCount()
     const std::optional<orders::InscriptionCount> c = m_pricing.updateInscriptionCount(editorValues(), &why);
     if (!c)
         return 0;  // a box is being typed into and holds no number yet
-    if (isVisible() && FormReady) {
+    // While another window is shown in its place the count is only returned.
+    if (isVisible()) {
         ui->InscriptionGB->setTitle(c->groupCaption);
         ui->InscriptionEdit->setToolTip(c->memoHint);
         ui->StatusPanel1->setText(c->costPanel);
-        showEstimate(m_pricing.refreshEstimate());
-    } else if (isVisible()) {
-        ui->InscriptionGB->setTitle(c->groupCaption);
-        ui->InscriptionEdit->setToolTip(c->memoHint);
-        ui->StatusPanel1->setText(c->costPanel);
+        if (FormReady)  // loading shows the estimate once, at its end
+            showEstimate(m_pricing.refreshEstimate());
     }
     return c->charged;
 }

@@ -393,6 +393,7 @@ private slots:
 
     void newOrderFromBoardToDone()
     {
+        addLocation(s("NORTH ROAD"), 25);
         TMainForm& b = showBoard();
         QString orderNo;
         script.onModal(QStringLiteral("OrderForm"), drive([&](QDialog& d) {
@@ -406,6 +407,10 @@ private slots:
             QCOMPARE(child<QLineEdit>(f, "FreeLettersEdit")->text(), s("120"));
             QCOMPARE(child<QLineEdit>(f, "LettercostEdit")->text(), s("£2.00"));
             QCOMPARE(child<QLabel>(f, "StatusPanel0")->text(), text(head(), "JobNo"));
+            QCOMPARE(child<QComboBox>(f, "LocationLookupComb")->currentText(), QString());
+            QCOMPARE(child<QComboBox>(f, "LetteringLookup")->currentText(), s("Letters"));
+            dm().LocationsTable->refresh();  // the list filled again keeps the box as it was
+            QCOMPARE(child<QComboBox>(f, "LocationLookupComb")->currentText(), QString());
             type(child<QLineEdit>(f, "NameDBEdit"), s("Ann Evans"));
             child<QTextEdit>(f, "InscriptionEdit")->setPlainText(QString(125, QLatin1Char('A')));
             QCOMPARE(child<QGroupBox>(f, "InscriptionGB")->title(), s("Inscription - Letters Charged for 5"));
@@ -426,6 +431,7 @@ private slots:
         QCOMPARE(number(o, "TotalincVat"), 162.0);
         QCOMPARE(number(o, "Balance"), 162.0);
         QCOMPARE(number(o, "CemFee"), 150.0);
+        QCOMPARE(text(o, "Location"), QString());
         QVERIFY(changeLog().contains(orderNo + s(" was created")));
     }
 
