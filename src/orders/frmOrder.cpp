@@ -385,6 +385,15 @@ void TOrderForm::FormShow()
         ui::prompts().error(title(), QStringLiteral("There is no order to show."));
         return;
     }
+    // While the window is open no change to the order may take it out of the view the
+    // caller left it in (the job board's filter, a name search): the view shows every
+    // order meanwhile, and the caller's filtering comes back when the window closes.
+    m_callerFiltered = h.isFiltered();
+    if (m_callerFiltered) {
+        const qint64 id = h.rowId();
+        h.setFiltered(false);
+        h.gotoRowId(id);
+    }
     // 2. The VAT rate and the fixed-extras prices for the life of the window.
     m_pricing.open();
     CurrentVatRate = m_pricing.currentVatRate();
@@ -856,8 +865,8 @@ void TOrderForm::ExitButtonClick()
         writeHeader([&](TableView& h) {
             set(h, "Incy", ui->IncyCB->isChecked());
             set(h, "Task", task.code);
-            set(h, "GraveNo", ui->GraveNoEdit->text().toUpper());
-            set(h, "Section", ui->SectionEdit->text().toUpper());
+            ui::setFieldText(field(h, "GraveNo"), ui->GraveNoEdit->text().toUpper());
+            ui::setFieldText(field(h, "Section"), ui->SectionEdit->text().toUpper());
             if (ui::richTextToPlain(notes).trimmed().isEmpty())
                 set(h, "Notes", QVariant());
         });
@@ -889,6 +898,7 @@ void TOrderForm::done(int result)
     m_closing = true;
     try {
         FormClose();
+        restoreCallerFilter();
     } catch (const engine::DbError& e) {
         ui::prompts().error(title(), e.message());
     } catch (...) {
@@ -896,6 +906,16 @@ void TOrderForm::done(int result)
         throw;
     }
     QDialog::done(result);
+}
+
+void TOrderForm::restoreCallerFilter()
+{
+    TableView& h = head();
+    if (!m_callerFiltered || !h.isActive())
+        return;
+    const qint64 id = h.rowId();
+    h.setFiltered(true);
+    h.gotoRowId(id);  // when the order still passes the caller's filter
 }
 
 void TOrderForm::FormClose()
@@ -912,7 +932,7 @@ void TOrderForm::FormClose()
         m_pricing.sumPayments();  // leaves the payments view on the order's payments
         const bool paid = number("Balance") == 0 && dm().PaymentsTable->recordCount() > 0;
         writeHeader([&](TableView& o) {
-            set(o, "Name", ui->NameDBEdit->text());
+            ui::setFieldText(field(o, "Name"), ui->NameDBEdit->text());
             set(o, "PaidInFull", paid);
         });
         if (flag("PaidInFull") && flag("IsActive")) {

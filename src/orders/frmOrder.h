@@ -136,6 +136,7 @@ private:
 
     // Closing
     void FormClose();
+    void restoreCallerFilter();
     void askForName();
     void deleteOrder();
 
@@ -181,6 +182,7 @@ private:
     bool FormReady = false;
     bool m_loaded = false;
     bool m_closing = false;
+    bool m_callerFiltered = false;
     QString LoadedOrderDate;
     QString LoadedInscription;
     QString LoadedOrderNo;

@@ -497,6 +497,29 @@ private slots:
         QCOMPARE(opened, 2);
     }
 
+    void aChangeThatLeavesTheCallersFilterKeepsTheOrder()
+    {
+        const QString first = addOrder({{s("Name"), s("Ann Evans")}, {s("Incy"), true}, {s("FreeLetters"), 0.0}});
+        const QString second = addOrder({{s("Name"), s("Bob Hill")}, {s("Incy"), true}, {s("FreeLetters"), 0.0}});
+        makeCurrent(first);
+        TableView& h = head();
+        h.setFilter(s("(IsActive = True) AND (Incy = True)"));
+        h.setFiltered(true);
+        QVERIFY(h.locate(s("OrderNo"), first));
+        runEditor(false, false, [](TOrderForm& f) {
+            child<QCheckBox>(f, "IncyCB")->click();  // no longer an inscription-only order
+            child(f, "ExitButton")->click();
+        });
+        QVERIFY(!flag(stored(first), "Incy"));
+        QCOMPARE(number(stored(first), "FreeLetters"), 120.0);
+        QVERIFY(!linesOf(first).isEmpty());
+        QVERIFY(flag(stored(second), "Incy"));
+        QCOMPARE(text(stored(second), "Name"), s("Bob Hill"));
+        QVERIFY(linesOf(second).isEmpty());
+        QVERIFY(h.isFiltered());
+        QCOMPARE(h.filter(), s("(IsActive = True) AND (Incy = True)"));
+    }
+
     // ---------------------------------------------------------------- closing
 
     void blankNameAtClose_data()
