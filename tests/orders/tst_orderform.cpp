@@ -1079,6 +1079,32 @@ private slots:
         QCOMPARE(text(stored(again), "ContactNos"), QString());
     }
 
+    void contactButtonWithContact()
+    {
+        const QString smith = addContact(s("Smith"), s("S1 1AA"));
+        const QString orderNo = addOrder({{s("Name"), s("Smith")}, {s("ClientID"), smith}, {s("PostCode"), s("S9 9ZZ")}});
+        QVERIFY(dm().ClientTable->locate(s("CustomerID"), smith));
+        script.answer(ui::FirstCommand);  // "&Yes, update the exsisting details"
+        runExisting(orderNo, [](TOrderForm& f) { child(f, "ContactButton")->click(); });
+        QCOMPARE(script.questions().last().title, s("Export Order Details"));
+        TableView& c = *dm().ClientCopyTable;
+        c.refresh();
+        QVERIFY(c.locate(s("CustomerID"), smith));
+        QCOMPARE(text(c, "PostCode"), s("S9 9ZZ"));
+
+        // Editing the stored details, then taking them into the order.
+        script.onModal(QStringLiteral("ClientForm"), drive([](QDialog& d) {
+            auto* postCode = child<QLineEdit>(d, "PostCodeEdit");
+            postCode->selectAll();
+            type(postCode, s("S2 2BB"));
+            child(d, "ExitButton")->click();
+        }));
+        script.answer(ui::FirstCommand + 2).answer(ui::FirstCommand);  // edit the stored details, then import
+        runExisting(orderNo, [](TOrderForm& f) { child(f, "ContactButton")->click(); });
+        QCOMPARE(script.questions().last().content, s("Use the newly edited details to update this order."));
+        QCOMPARE(text(stored(orderNo), "PostCode"), s("S2 2BB"));
+    }
+
     void locationFeeAndFord()
     {
         addLocation(s("NORTH ROAD"), 25, s("NR"));
