@@ -513,7 +513,6 @@ void TOrderForm::loadNewOrder()
 
 void TOrderForm::loadExistingOrder()
 {
-    TableView& h = head();
     ui->FlowerCB->setChecked(false);
     ui->NewFoundationCB->setChecked(flag("NewFoundation"));
     filterDetailsToOrder();
@@ -586,7 +585,6 @@ void TOrderForm::loadExistingOrder()
     showFreeLetters(freeLetters);
     ui->FreeLettersEdit->setReadOnly(ui->IncyCB->isChecked());
     showLetterCost(letterPrice);
-    Q_UNUSED(h);
 }
 
 void TOrderForm::setExtrasFromHeader()
@@ -1456,12 +1454,12 @@ void TOrderForm::EtchingButtonClick()
 
 // ================================================================== order options
 
-void TOrderForm::FlowerCBClick(bool ticked)
+void TOrderForm::FlowerCBClick(bool)
 {
     orders::OrderEditorLinks& links = orders::editorLinks();
     if (!installed(bool(links.openFlowerContainer), QStringLiteral("The flower container dialog"), ui->FlowerCB))
         return;
-    Q_UNUSED(ticked);
+    // The tick itself follows the code the dialog leaves on the order.
     rebuildBalanceEstimate();
     whileHidden([&] { links.openFlowerContainer(this); });
     refreshFlowerContainer(false);
