@@ -39,32 +39,34 @@ bool Numbering::taken(engine::Connection& c, const QString& tableFile, const QSt
 QString Numbering::freeOrderStyleNumber(engine::Connection& c, const QString& tableFile, const QString& field,
                                         QDateTime at)
 {
-    // After a burst of new rows (two workstations, or an import) the first free number
-    // can be hundreds of seconds ahead: the candidates are looked up a batch at a time,
-    // not one query each. The number is a wall-clock reading, so the seconds are counted
-    // on a clock without time zone, which also spares a look-up of the zone's rules at
-    // every step.
-    constexpr int kBatch = 64;
-    QDateTime wall(at.date(), at.time(), Qt::UTC);
+    // The day's numbers are read in one query, through the field's index ("yymmdd/" up to
+    // "yymmdd0", '0' being the character after '/'), and the free second is found in
+    // memory: after a burst of new rows (two workstations, an import) the first free number
+    // can be many seconds ahead, and a query per second, all under the numbering lock, made
+    // every new row slower than the last. The number is a wall-clock reading, so the walk
+    // counts the seconds of the day as they read, on no time zone.
     const engine::TableDef& def = tableDef(tableFile);
     const engine::SqlDialect& d = c.dialect();
-    // Compared character by character, as the field's index is built.
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                            .arg(d.column(field), d.table(def), d.binaryText(d.column(field)),
-                                 QStringList(kBatch, QStringLiteral("?")).join(QLatin1Char(',')));
-    for (;;) {
-        QVariantList candidates;
-        for (int i = 0; i < kBatch; ++i)
-            candidates << orderStyleNumber(wall.addSecs(i));
-        QSet<QString> used;
-        QSqlQuery& q = c.execCached(sql, candidates);  // prepared once: it runs for every new row
-        while (q.next())
-            used.insert(q.value(0).toString());
+    const QString key = d.binaryText(d.column(field));  // compared as the index is built
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ?").arg(d.column(field), d.table(def), key);
+    QDate day = at.date();
+    int second = at.time().msecsSinceStartOfDay() / 1000;
+    for (;; day = day.addDays(1), second = 0) {
+        const QString date = day.toString(QStringLiteral("yyMMdd"));
+        QSet<int> taken;  // seconds of the day whose number is held
+        QSqlQuery& q = c.execCached(sql, {date + QLatin1Char('/'), date + QLatin1Char('0')});
+        while (q.next()) {
+            // "yymmdd/ssHHmm"; anything else cannot equal a number made here.
+            const QString n = q.value(0).toString();
+            bool okS = false, okH = false, okM = false;
+            const int ss = n.mid(7, 2).toInt(&okS), hh = n.mid(9, 2).toInt(&okH), mm = n.mid(11, 2).toInt(&okM);
+            if (n.size() == 13 && okS && okH && okM)
+                taken.insert(hh * 3600 + mm * 60 + ss);
+        }
         q.finish();
-        for (const QVariant& n : candidates)
-            if (!used.contains(n.toString()))
-                return n.toString();
-        wall = wall.addSecs(kBatch);
+        for (; second < 24 * 3600; ++second)
+            if (!taken.contains(second))
+                return orderStyleNumber(QDateTime(day, QTime::fromMSecsSinceStartOfDay(second * 1000), Qt::UTC));
     }
 }
 

@@ -164,6 +164,15 @@ private slots:
         QCOMPARE(OrderDM->ClientTable->fieldByName(QStringLiteral("CustomerID")).asString(), QStringLiteral("150201/060907"));
     }
 
+    void numbersRunOnPastMidnight()
+    {
+        platform::Clock::setFixed(QDateTime(QDate(2015, 2, 1), QTime(23, 59, 58)));
+        QCOMPARE(newOrder(), QStringLiteral("150201/582359"));
+        QCOMPARE(newOrder(), QStringLiteral("150201/592359"));
+        QCOMPARE(newOrder(), QStringLiteral("150202/000000"));
+        QCOMPARE(newOrder(), QStringLiteral("150202/010000"));
+    }
+
     void twoDefaultStylesAreReportedAndTheFirstUsed()
     {
         addLetteringStyle(QStringLiteral("First"), 1.0, true);
