@@ -50,6 +50,8 @@ class Worker {
 public:
     Worker(const QString& address, const QStringList& job)
     {
+        static QTemporaryDir home;  // the workers' working folders, killed ones' included
+        m_process.setWorkingDirectory(home.path());
         m_process.setProgram(QStringLiteral(QV_WORKER));
         m_process.setArguments(QStringList{address} + job);
         m_process.start();

@@ -340,8 +340,9 @@ int main(int argc, char** argv)
         std::fputs("usage: qv_worker DATABASE JOB ARGS...\n", stderr);
         return 2;
     }
-    // A working folder of its own, as each workstation has.
-    QTemporaryDir work;
+    // A working folder of its own, as each workstation has; made in the current folder, so
+    // that the test that starts the worker also clears away what a killed one leaves.
+    QTemporaryDir work(QDir::current().filePath(QStringLiteral("workstation-XXXXXX")));
     QDir::setCurrent(work.path());
     QFile tid(QStringLiteral("TID.txt"));
     if (tid.open(QIODevice::WriteOnly))
