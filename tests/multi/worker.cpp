@@ -11,7 +11,7 @@
 //   create N                 N new orders, numbered as the job board's new order is
 //   edit ORDER FIELD VALUE   the order read into edit and FIELD set before "ready";
 //                            posted after the go line
-//   pay ORDER K              K payments of 1.00, each stored with the new balance
+//   pay ORDER K              K payments of 1.00, each stored with the recount
 //   rebuild ORDER N          the order priced N times over, with other prices each time
 //   churn SEED               prices, payments, deletions and new orders at random,
 //                            until it is killed
@@ -28,6 +28,7 @@
 #include "engine/Field.h"
 #include "engine/Filter.h"
 #include "orders/OrderLock.h"
+#include "orders/OrderPayments.h"
 #include "orders/OrderPricing.h"
 #include "ui/PromptService.h"
 
@@ -187,20 +188,14 @@ void price(const QString& orderNo, QRandomGenerator& rng)
         fail(QStringLiteral("%1 was not priced: %2").arg(orderNo, shown.error));
 }
 
-// A payment and the balance it leaves, stored together: a payment without its balance,
-// or a balance that missed another workstation's payment, is what this keeps out.
+// A payment as the payments window takes it: stored with the recount of the order's
+// payments and balance, in one transaction under the order's lock.
 void pay(const QString& orderNo, double amount)
 {
-    engine::Transaction transaction(db());
-    orders::lockOrder(db(), orderNo);
     goToOrder(orderNo);
-    TableView& payments = *dm().PaymentsTable;
-    narrowTo(payments, orderNo);
-    payments.append();
-    payments.setValue(QStringLiteral("Amount"), amount);
-    payments.post();
-    orders::OrderPricing(dm(), data::VaseDM).refreshBalance();
-    transaction.commit();
+    orders::OrderPayments payments(dm());
+    payments.open();
+    payments.receive(orders::dec(amount));
 }
 
 // The order editor's deletion: the order goes with every row tied to it, or not at all.
