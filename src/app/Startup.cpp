@@ -1,6 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/frmSplash.h"
+#include "contacts/frmChangeDuedate.h"
+#include "contacts/frmClient.h"
+#include "contacts/frmOpenBy.h"
+#include "contacts/frmOpenContact.h"
 #include "data/Alias.h"
 #include "data/Catalogue.h"
 #include "data/dmCat.h"
@@ -30,10 +34,14 @@ Startup::Startup()
         {QStringLiteral("Loading: Stock Database"), {{false, [this] { m_stockDM = std::make_unique<data::TStockDM>(); }}}},
         {QStringLiteral("Starting Brin"), {{false, [this] { m_changeLogDM = std::make_unique<data::TChangeLogDM>(); }}}},
         {QStringLiteral("Loading: Main Form"), {}},
-        {QStringLiteral("Loading: Client Form"), {}},
+        {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); }}}},
-        {QStringLiteral("Setting Stones"), {{true, {}}, {true, {}}}},
-        {QStringLiteral("Loading: Accounts Form"), {{true, {}}, {true, {}}}},
+        {QStringLiteral("Setting Stones"),
+         {{true, [this] { m_forms.push_back(std::make_unique<TOpenClientForm>()); }},
+          {true, [this] { m_forms.push_back(std::make_unique<TChangeDueDateForm>()); }}}},
+        // The clear-inscription form of this stage joins when it is built; its step stays.
+        {QStringLiteral("Loading: Accounts Form"),
+         {{true, [this] { m_forms.push_back(std::make_unique<TOpenByForm>()); }}, {true, {}}}},
         {QStringLiteral("Loading: Stock Card"), {}},
         {QStringLiteral("Loading: R&&R"), {}},
         {QStringLiteral("Loading: Catalogue Manager"), {{false, [this] { m_catDM = std::make_unique<data::TCatDM>(); }}}},

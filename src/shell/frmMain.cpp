@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "cemetery/frmLocation.h"
 #include "contacts/ContactWindows.h"
 #include "contacts/frmChangeDuedate.h"
 #include "data/Options.h"
@@ -902,15 +903,21 @@ bool TMainForm::appendNewOrder()
 
 void TMainForm::openNewClient()
 {
-    // To come, hidden meanwhile: a new contact (IsClient set, stored), then the contact form.
-    notInstalled(QStringLiteral("The contact form"));
+    whileHidden([this] {
+        contacts::newClient(this);
+        return 0;
+    });
 }
 
 void TMainForm::openContactList()
 {
-    // To come: hidden meanwhile when there are clients, the open-contact form and on OK the
-    // contact form; then the grid is repainted.
-    notInstalled(QStringLiteral("The open-contact form"));
+    if (data::OrderDM->ClientTable->isEmpty()) {
+        // With no contacts (the "No Clients" message was shown) the board stays in view.
+        contacts::openClient(this);
+    } else {
+        whileHidden([this] { return int(contacts::openClient(this)); });
+    }
+    ui->JobsAdvGrid->viewport()->update();
 }
 
 void TMainForm::openNewOrderForRegularClient()
@@ -944,7 +951,10 @@ void TMainForm::openAccountList(const QString& mode)
 
 void TMainForm::openLocations()
 {
-    notInstalled(QStringLiteral("The locations form"));
+    whileHidden([this] {
+        cemetery::openLocations(this);
+        return 0;
+    });
 }
 
 void TMainForm::openStock()
