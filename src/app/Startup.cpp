@@ -14,6 +14,7 @@
 #include "data/dmVase.h"
 #include "engine/DbError.h"
 #include "platform/Paths.h"
+#include "reports/DocumentLinks.h"
 #include "reports/frmReports.h"
 #include "shell/frmMain.h"
 
@@ -35,7 +36,7 @@ Startup::Startup()
         {QStringLiteral("Starting Brin"), {{false, [this] { m_changeLogDM = std::make_unique<data::TChangeLogDM>(); }}}},
         {QStringLiteral("Loading: Main Form"), {}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
-        {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); }}}},
+        {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),
          {{true, [this] { m_forms.push_back(std::make_unique<TOpenClientForm>()); }},
           {true, [this] { m_forms.push_back(std::make_unique<TChangeDueDateForm>()); }}}},

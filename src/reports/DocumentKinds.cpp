@@ -1,5 +1,8 @@
 #include "reports/DocumentKinds.h"
 
+#include "reports/ListDocuments.h"
+#include "reports/OrderDocuments.h"
+#include "reports/frmReportDesigner.h"
 #include "reports/frmReports.h"
 
 #include <array>
@@ -16,23 +19,22 @@ std::array<DocumentKindInfo, LastDocumentKind + 1> buildKinds()
     using enum HostFilter;
     const QStringList order{OrderHead, OrderLines};
     return {{
-        // The designer of custom reports has its own steps; until then the kind does nothing.
-        {CustomReport, QStringLiteral("Custom report"), QString(), None, {}, nullptr},
-        {Quotation, QStringLiteral("Quotation"), QStringLiteral("QVDB Blank.fr3"), Order, order, standardSteps},
-        {WorkSheet, QStringLiteral("Work sheet"), QStringLiteral("QVWorkSheet.fr3"), Order, order, standardSteps},
-        {Invoice, QStringLiteral("Invoice"), QStringLiteral("QVDB Blank.fr3"), Order, order, standardSteps},
-        {StockAll, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, standardSteps},
-        {StockStones, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, standardSteps},
-        {StockAccessories, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, standardSteps},
-        {JobList, QStringLiteral("Job list"), QStringLiteral("JobList.fr3"), Workstation, {OrderHead}, standardSteps},
+        {CustomReport, QStringLiteral("Custom report"), QString(), None, {}, customReportSteps},
+        {Quotation, QStringLiteral("Quotation"), QStringLiteral("QVDB Blank.fr3"), Order, order, quotationSteps},
+        {WorkSheet, QStringLiteral("Work sheet"), QStringLiteral("QVWorkSheet.fr3"), Order, order, workSheetSteps},
+        {Invoice, QStringLiteral("Invoice"), QStringLiteral("QVDB Blank.fr3"), Order, order, invoiceSteps},
+        {StockAll, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, stockListSteps},
+        {StockStones, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, stockListSteps},
+        {StockAccessories, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, stockListSteps},
+        {JobList, QStringLiteral("Job list"), QStringLiteral("JobList.fr3"), Workstation, {OrderHead}, jobListSteps},
         {Statement, QStringLiteral("Statement"), QStringLiteral("Statement.fr3"), Order,
-         order + QStringList{QStringLiteral("PaymentsTable")}, standardSteps},
-        {StockLow, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, standardSteps},
+         order + QStringList{QStringLiteral("PaymentsTable")}, statementSteps},
+        {StockLow, QStringLiteral("Stock list"), QStringLiteral("StockList.fr3"), None, {}, stockListSteps},
         {InscriptionRevisions, QStringLiteral("Inscription revisions"), QStringLiteral("QVIncriptionRevsions.fr3"), Order,
-         order + QStringList{QStringLiteral("IncriptionRevTable")}, standardSteps},
+         order + QStringList{QStringLiteral("IncriptionRevTable")}, inscriptionRevisionsSteps},
         {RnRJobSheet, QStringLiteral("R&R job sheet"), QStringLiteral("RnR.fr3"), Order,
-         order + QStringList{QStringLiteral("RnRTable")}, standardSteps},
-        {RnRJobList, QStringLiteral("R&R job list"), QStringLiteral("RnRJobList.fr3"), None, {}, standardSteps},
+         order + QStringList{QStringLiteral("RnRTable")}, rnrJobSheetSteps},
+        {RnRJobList, QStringLiteral("R&R job list"), QStringLiteral("RnRJobList.fr3"), None, {}, rnrJobListSteps},
     }};
 }
 

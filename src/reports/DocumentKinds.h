@@ -8,9 +8,11 @@
 // setCustomerBlock, setJobAddressBlock, ...). They answer whether there is a document to
 // produce: false when the template could not be loaded.
 //
-// A document whose own steps have not been written yet runs standardSteps: its template
-// with the host's filters and nothing more. Adding a document means writing its steps
-// function and naming it in the table in DocumentKinds.cpp.
+// Every document's steps begin with standardSteps: its template with the host's filters.
+// The steps live beside their kind of document: OrderDocuments.h (one order's paperwork),
+// ListDocuments.h (statement, stock lists, job lists) and frmReportDesigner.h (custom reports).
+// Adding a document means writing its steps function and naming it in the table in
+// DocumentKinds.cpp.
 
 #include <QString>
 #include <QStringList>

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 TReportsForm* ReportsForm = nullptr;
 
@@ -172,11 +173,45 @@ void TReportsForm::tellTemplateFaults()
         ui::prompts().warning(QStringLiteral("Faulty report template"), faults.join(reports::LineBreak));
 }
 
+bool TReportsForm::previewDraft(const QString& fileName, const QByteArray& xml)
+{
+    int kind = -1;
+    for (int k = reports::Quotation; k <= reports::LastDocumentKind && kind < 0; ++k)
+        if (reports::documentKind(k)->templateFile.compare(fileName, Qt::CaseInsensitive) == 0)
+            kind = k;
+    const int oldKind = DocumentKind;
+    const bool oldNoPreview = NoPreview;
+    m_draft = Draft{fileName, xml};
+    const auto putBack = qScopeGuard([&] {
+        m_draft.reset();
+        DocumentKind = oldKind;
+        NoPreview = oldNoPreview;
+    });
+    NoPreview = false;
+    if (kind >= 0) {
+        DocumentKind = kind;
+        DoReportClick();
+        return MainReport.isLoaded();
+    }
+    MainReport.clear();
+    if (!loadTemplate(fileName))
+        return false;
+    produce();
+    return true;
+}
+
 // ---- shared steps -------------------------------------------------------------------------
 
 bool TReportsForm::loadTemplate(const QString& fileName)
 {
     const QString path = templatePath(fileName);
+    if (m_draft && m_draft->fileName.compare(fileName, Qt::CaseInsensitive) == 0) {
+        if (!MainReport.loadFromData(m_draft->xml, path)) {
+            ui::prompts().showMessage(MainReport.errorString());
+            return false;
+        }
+        return true;
+    }
     if (!QFileInfo(path).isFile()) {
         MainReport.clear();
         ui::prompts().showMessage(QStringLiteral("Can not find report file ") + path + reports::LineBreak +

@@ -92,6 +92,13 @@ public:
     void restoreInscriptionLine();
     bool inscriptionLineShortened() const { return m_shortened.has_value(); }
 
+    // Shows a template that is being edited, not yet saved, over the live data: when a
+    // document kind uses a template of that file name, the first such kind runs with its own
+    // steps and the host's settings, reading xml in place of the file; any other template is
+    // shown as it stands, with no filters of the host's. Always in the preview. False with a
+    // message to the user when xml does not read as a template.
+    bool previewDraft(const QString& fileName, const QByteArray& xml);
+
     // Replaces the steps of one kind for this host (the table in DocumentKinds.cpp gives
     // the defaults).
     void setDocumentSteps(int kind, reports::DocumentSteps steps);
@@ -119,6 +126,11 @@ private:
     std::array<reports::DocumentSteps, reports::LastDocumentKind + 1> m_steps{};
     Printer m_printer;
     std::optional<ShortenedLine> m_shortened;
+    struct Draft {
+        QString fileName;
+        QByteArray xml;
+    };
+    std::optional<Draft> m_draft;  // read in place of its file while previewDraft() runs
 };
 
 // The one report host of the run (made at start-up, freed at the end); nullptr outside it.

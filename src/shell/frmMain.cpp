@@ -14,6 +14,8 @@
 #include "platform/Fonts.h"
 #include "platform/MachineFacts.h"
 #include "platform/WorkstationFile.h"
+#include "reports/DocumentLinks.h"
+#include "reports/frmPrintJobList.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GridFindDialog.h"
 #include "ui/LocateDialog.h"
@@ -974,7 +976,7 @@ void TMainForm::openOrderConditions()
 
 void TMainForm::runCustomReports()
 {
-    notInstalled(QStringLiteral("The report host"));
+    reports::openCustomReports();
 }
 
 void TMainForm::openQueryBuilder()
@@ -1024,8 +1026,7 @@ void TMainForm::openAbout()
 
 void TMainForm::openJobListPrinting()
 {
-    // To come, hidden meanwhile: the job list printing form.
-    notInstalled(QStringLiteral("Job list printing"));
+    whileHidden([this] { return reports::openJobListPrinting(this); });
 }
 
 void TMainForm::openPriorityJobList()

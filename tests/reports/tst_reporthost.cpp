@@ -322,11 +322,22 @@ private slots:
     {
         copyTemplates();
         auto host = makeHost();
+        // Custom reports open the designer, empty, and print nothing when it closes.
+        int designers = 0;
+        bool empty = false;
+        script->onModal(QStringLiteral("ReportDesigner"), [&](QDialog& d) {
+            ++designers;
+            empty = !host->MainReport.isLoaded() && d.windowTitle() == txt("Report Designer");
+            return int(QDialog::Rejected);
+        });
         for (int kind : {0, -1, 13}) {
             run(*host, kind);
             QVERIFY(printed.isEmpty());
         }
-        QVERIFY(script->questions().isEmpty());
+        QCOMPARE(designers, 1);
+        QVERIFY(empty);
+        QCOMPARE(script->questions().size(), 1);
+        QCOMPARE(script->questions().first().kind, ui::Question::Kind::Modal);
     }
 
     // ---------------------------------------------------------------- filters
@@ -809,7 +820,7 @@ private slots:
         host->WorkstationId = txt("007");
         const QString pdfFolder = qEnvironmentVariable("QV_REPORT_PDF_DIR");
         const QList<std::tuple<int, QString, const char*>> documents = {
-            {1, plain, "DocumentTypeTxt"}, {2, plain, "KerbsRich"},       {3, plain, "LineDescription"},
+            {1, plain, "DocumentTypeTxt"}, {2, plain, "Address"},         {3, plain, "LineDescription"},
             {4, {}, "StockDescription"},   {5, {}, "StockDescription"},   {6, {}, "StockDescription"},
             {7, {}, "JobName"},            {8, paid, "PaymentAmount"},    {9, {}, "StockDescription"},
             {10, plain, "RevisionText"},   {11, rnr, "JobDescTxt"},       {12, {}, "CustomerName"}};
