@@ -143,6 +143,9 @@ TReportDesignerForm::TReportDesignerForm(TReportsForm& host, QWidget* parent)
 {
     ui->setupUi(this);
     ui->PropertyTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ui->PropertyTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    ui->PropertiesLayout->setStretch(1, 3);  // the properties before the text
+    ui->PropertiesLayout->setStretch(3, 1);
     ui->Splitter->setStretchFactor(0, 1);
     ui->Splitter->setStretchFactor(1, 2);
     ui->Splitter->setStretchFactor(2, 3);

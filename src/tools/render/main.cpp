@@ -1,10 +1,14 @@
 // render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR] [--workstation ID]
 //                [--rnr-list N] [--title TEXT] [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]
+//                [--hide-inscription] [--mark ITEM [--count N] [--from DATE --to DATE]]
 //
 // Runs the report host for one document kind over the embedded database of a data folder
 // (the current order is ORDERNO, else the first order) and writes what it would print to
 // OUT.pdf. --set, --show and --hide act on the template's named objects after the kind's own
 // steps, as a document's program would, so a template can be tried in each of its states.
+// --hide-inscription leaves the inscription off the invoice. --mark chooses the orders of a
+// job list as the job list printing does (ITEM 0 to 4: all active, first N, last N, active
+// due between the dates, all due between them; dates as dd/mm/yyyy) and titles it so.
 // Messages the host gives are written to standard error.
 
 #include "data/Alias.h"
@@ -13,6 +17,7 @@
 #include "data/dmOrder.h"
 #include "engine/DbError.h"
 #include "reportengine/ReportExport.h"
+#include "reports/JobListSelection.h"
 #include "reports/frmReports.h"
 #include "ui/ScriptedPrompts.h"
 
@@ -51,7 +56,8 @@ int usage()
 {
     std::fputs("usage: render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR]\n"
                "                     [--workstation ID] [--rnr-list N] [--title TEXT]\n"
-               "                     [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]\n",
+               "                     [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]\n"
+               "                     [--hide-inscription] [--mark ITEM [--count N] [--from DATE --to DATE]]\n",
                stderr);
     return 2;
 }
@@ -69,7 +75,9 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     QString orderNo, templates = QStringLiteral(OSTREVAN_DEFAULT_TEMPLATES), workstation = QStringLiteral("001"),
                      title = QStringLiteral("All Active Jobs");
-    int rnrList = 1;
+    int rnrList = 1, markItem = -1, markCount = 10;
+    bool hideInscription = false, titled = false;
+    QString from, to;
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -82,8 +90,20 @@ int main(int argc, char** argv)
             workstation = args.at(++i);
         else if (a == QLatin1String("--rnr-list") && hasValue)
             rnrList = args.at(++i).toInt();
-        else if (a == QLatin1String("--title") && hasValue)
+        else if (a == QLatin1String("--title") && hasValue) {
             title = args.at(++i);
+            titled = true;
+        }
+        else if (a == QLatin1String("--hide-inscription"))
+            hideInscription = true;
+        else if (a == QLatin1String("--mark") && hasValue)
+            markItem = args.at(++i).toInt();
+        else if (a == QLatin1String("--count") && hasValue)
+            markCount = args.at(++i).toInt();
+        else if (a == QLatin1String("--from") && hasValue)
+            from = args.at(++i);
+        else if (a == QLatin1String("--to") && hasValue)
+            to = args.at(++i);
         else if (a == QLatin1String("--set") && hasValue && args.at(i + 1).contains(QLatin1Char('='))) {
             const QString change = args.at(++i);  // OBJECT=TEXT; "\n" in TEXT breaks the line
             g_changes.texts << qMakePair(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
@@ -120,7 +140,18 @@ int main(int argc, char** argv)
             return 1;
         }
 
+        if (markItem >= 0 && markItem <= 4) {
+            reports::clearJobListMarks(head, workstation.left(3));
+            const int marked = reports::markJobList(head, workstation.left(3), markItem, markCount,
+                                                    reports::jobListFilter(markItem, from, to));
+            if (!titled)
+                title = reports::jobListTitle(markItem, marked, from, to);
+            head.setFilter(QString());
+            head.first();
+        }
+
         TReportsForm host(templates);
+        host.HideInvoiceInscription = hideInscription;
         host.DocumentKind = kind;
         host.NoPreview = true;
         host.WorkstationId = workstation;
