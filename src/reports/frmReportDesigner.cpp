@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSet>
 #include <QTreeWidgetItem>
+
+#include <functional>
 
 using reportengine::TemplateNode;
 
