@@ -281,7 +281,7 @@ private slots:
         const int count = orders().recordCount();
         const qsizetype before = script->questions().size();
         child<QPushButton>("SectionGraveButton")->click();
-        item("LocationsItem")->trigger();
+        item("CustomStonesItem")->trigger();
         QCOMPARE(orders().recordCount(), count);
         QVERIFY(m.isVisible());
         QVERIFY(!m.sectionGraveFilterOn());
@@ -289,6 +289,25 @@ private slots:
         QCOMPARE(child<QPushButton>("SectionGraveButton")->text(), txt("Section && Grave"));
         QCOMPARE(script->questions().size() - before, 2);
         QVERIFY(lastQuestion().content.endsWith(txt(" is not installed yet.")));
+    }
+
+    void contactAndLocationEntriesOpenTheirWindows()
+    {
+        TMainForm& m = board();
+        QStringList opened;
+        for (const char* form : {"ClientForm", "LocationForm"})
+            script->onModal(txt(form), [&opened, &m, form](QDialog&) {
+                opened << QString::fromLatin1(form) + (m.isVisible() ? QStringLiteral(" over the board") : QString());
+                return int(QDialog::Rejected);
+            });
+        const int contacts = data::OrderDM->ClientTable->recordCount();
+        item("NewClientItem")->trigger();
+        item("LocationsItem")->trigger();
+        QCOMPARE(opened, (QStringList{txt("ClientForm"), txt("LocationForm")}));
+        QVERIFY(m.isVisible());
+        data::OrderDM->ClientTable->refresh();
+        QCOMPARE(data::OrderDM->ClientTable->recordCount(), contacts + 1);
+        QVERIFY(data::OrderDM->ClientTable->fieldByName(txt("IsClient")).asBoolean());
     }
 
     void sizes()
