@@ -162,6 +162,25 @@ void TableView::initNewRecord(QVector<QVariant>& values, QBitArray& assigned)
     }
 }
 
+void TableView::deleteAll()
+{
+    checkBrowseMode();
+    if (recordFilterActive() || onBeforeDelete || onAfterDelete) {
+        // A row test in code, or handlers that want each row: one row at a time.
+        last();
+        while (!isEmpty())
+            deleteRecord();
+        return;
+    }
+    QVariantList binds;
+    const QString where = whereSql(binds);
+    m_connection->execCached(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_connection->dialect().table(m_table), where),
+                             binds)
+        .finish();
+    touch();
+    reload();
+}
+
 void TableView::emptyTable()
 {
     checkBrowseMode();
@@ -220,7 +239,9 @@ QString TableView::whereSql(QVariantList& binds) const
                 continue;
             }
             const Field& f = fieldByName(m_detailFields[i]);
-            parts << QStringLiteral("(%1 = ?)").arg(col(f.name()));
+            // Compared as the index on it is built, so the index serves the link.
+            const QString c = isTextual(f.type()) ? m_connection->dialect().binaryText(col(f.name())) : col(f.name());
+            parts << QStringLiteral("(%1 = ?)").arg(c);
             binds << m_connection->dialect().toDb(f.type(), v);
         }
     }
@@ -286,13 +307,14 @@ std::vector<qint64> TableView::fetchIds()
                             .arg(col(QString::fromLatin1(kRowIdColumn)),
                                  rf.isEmpty() ? QString() : QStringLiteral(", ") + rf.join(QStringLiteral(", ")),
                                  m_connection->dialect().table(m_table), where, orderBy());
-    QSqlQuery q = m_connection->exec(sql, binds);
+    QSqlQuery& q = m_connection->execCached(sql, binds);
     std::vector<qint64> ids;
     while (q.next()) {
         if (!passesRecordFilter(q, 1))
             continue;
         ids.push_back(q.value(0).toLongLong());
     }
+    q.finish();
     return ids;
 }
 
@@ -345,13 +367,15 @@ bool TableView::admits(qint64 id) const
         for (const QString& f : recordFilterFields())
             rf << col(fieldByName(f).name());
     binds.prepend(id);
-    QSqlQuery q = m_connection->exec(
+    QSqlQuery& q = m_connection->execCached(
         QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 = ? AND %4")
             .arg(col(QString::fromLatin1(kRowIdColumn)),
                  rf.isEmpty() ? QString() : QStringLiteral(", ") + rf.join(QStringLiteral(", ")),
                  m_connection->dialect().table(m_table), where),
         binds);
-    return q.next() && passesRecordFilter(q, 1);
+    const bool admitted = q.next() && passesRecordFilter(q, 1);
+    q.finish();
+    return admitted;
 }
 
 bool TableView::ordersBy(const QBitArray& changed) const
@@ -396,7 +420,8 @@ qint64 TableView::writeInsert(const QVector<QVariant>& values, const QBitArray&)
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, rid)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
               .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), rid);
-    QSqlQuery q = m_connection->exec(sql, binds);
+    // Statements are kept prepared: a rebuild inserts its lines one after another.
+    QSqlQuery& q = m_connection->execCached(sql, binds);
     if (!q.next())
         throw DbError(QStringLiteral("%1: the new record was not given a row number").arg(describe()));
     const qint64 id = q.value(0).toLongLong();
@@ -419,11 +444,12 @@ void TableView::writeUpdate(qint64 id, const QVector<QVariant>& values, const QB
     if (sets.isEmpty())
         return;
     binds << id;
-    QSqlQuery q = m_connection->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                         .arg(d.table(m_table), sets.join(QStringLiteral(", ")),
-                                              col(QString::fromLatin1(kRowIdColumn))),
-                                     binds);
+    QSqlQuery& q = m_connection->execCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                .arg(d.table(m_table), sets.join(QStringLiteral(", ")),
+                                                     col(QString::fromLatin1(kRowIdColumn))),
+                                            binds);
     const int affected = q.numRowsAffected();
+    q.finish();
     touch();
     if (affected == 0)
         throw DbError(QStringLiteral("%1: the record was deleted by another user").arg(describe()));
@@ -431,9 +457,10 @@ void TableView::writeUpdate(qint64 id, const QVector<QVariant>& values, const QB
 
 void TableView::writeDelete(qint64 id)
 {
-    m_connection->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                           .arg(m_connection->dialect().table(m_table), col(QString::fromLatin1(kRowIdColumn))),
-                       {id});
+    m_connection->execCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                 .arg(m_connection->dialect().table(m_table), col(QString::fromLatin1(kRowIdColumn))),
+                             {id})
+        .finish();
     touch();
 }
 

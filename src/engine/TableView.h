@@ -37,6 +37,9 @@ public:
     void setMasterSource(Dataset* master, const QString& masterFields, const QString& detailFields);
     Dataset* masterSource() const { return m_master; }
 
+    // Deletes every row the view shows, in one statement unless a record filter or delete
+    // handlers need the rows one at a time.
+    void deleteAll();
     // Deletes every row of the table (not just those the view shows).
     void emptyTable();
 
