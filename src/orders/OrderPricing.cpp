@@ -363,11 +363,7 @@ Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored
     lockOrder(m_dm.connection(), orderNo);
     lines.refresh();
     const Decimal balance = clampedBalance(totals.gross, dec(sumPayments()));
-    // From the last row: after each delete the cursor is on the new last row, which is
-    // re-read alone, not with the rest of the order.
-    lines.last();
-    while (!lines.isEmpty())
-        lines.deleteRecord();
+    lines.deleteAll();
     for (const LineDraft& l : stored) {
         lines.append();
         set(lines, "OrderNo", orderNo);
