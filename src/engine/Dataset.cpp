@@ -24,6 +24,7 @@ void Dataset::addField(const FieldDef& def, bool readOnly)
     const int index = int(m_fields.size());
     m_fields.push_back(std::make_unique<Field>(this, def, index, readOnly));
     m_fieldByName.insert(def.name.toLower(), index);
+    m_fieldBySpelling.insert(def.name, index);
     m_buffer.resize(int(m_fields.size()));
     m_original.resize(int(m_fields.size()));
     m_changed.resize(int(m_fields.size()));
@@ -33,6 +34,7 @@ void Dataset::clearFields()
 {
     m_fields.clear();
     m_fieldByName.clear();
+    m_fieldBySpelling.clear();
     m_buffer.clear();
     m_original.clear();
     m_changed.clear();
@@ -46,6 +48,9 @@ Field* Dataset::findField(const QString& name) const
 
 int Dataset::fieldIndex(const QString& name) const
 {
+    const auto exact = m_fieldBySpelling.constFind(name);
+    if (exact != m_fieldBySpelling.constEnd())
+        return exact.value();
     return m_fieldByName.value(name.toLower(), -1);
 }
 
@@ -315,7 +320,7 @@ void Dataset::afterMove()
         onAfterScroll(*this);
 }
 
-void Dataset::loadCurrent()
+void Dataset::loadCurrent(bool justThisRow)
 {
     m_changed.fill(false);
     m_modified = false;
@@ -333,7 +338,7 @@ void Dataset::loadCurrent()
     m_loadedPos = m_pos;
     const QVector<QVariant>* row = nullptr;
     QVector<QVariant> single;
-    if (fresh || walking) {
+    if (fresh || (walking && !justThisRow)) {
         row = cachedRow(m_pos);
     } else {
         const qint64 id = m_ids[size_t(m_pos)];
@@ -659,7 +664,7 @@ void Dataset::post()
     m_changed.fill(false);
     emit stateChanged();
     notifyLayout();
-    loadCurrent();
+    loadCurrent(true);  // the row just stored, not the block around it
     notifyCurrent();
     if (onAfterPost)
         onAfterPost(*this);

@@ -211,7 +211,9 @@ protected:
 private:
     void requireActive(const char* what) const;
     void requireEditing(const QString& field) const;
-    void loadCurrent();
+    // Reads the current row; walking row by row reads the block around it, unless
+    // `justThisRow` (after a post, where only that row changed).
+    void loadCurrent(bool justThisRow = false);
     void setPosition(int row);
     void afterMove();
     void startInsert(bool appending);
@@ -227,6 +229,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldByName;  // lower-case name -> index
+    QHash<QString, int> m_fieldBySpelling;  // name as declared -> index: the usual case, no lower-casing
 
     DatasetState m_state = DatasetState::Inactive;
     std::vector<qint64> m_ids;

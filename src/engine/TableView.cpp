@@ -68,6 +68,7 @@ void TableView::setFieldList(const QStringList& names)
     }
     clearFields();
     m_columnsSql.clear();
+    m_quotedFields.clear();
     for (const FieldDef& f : defs)
         addField(f, f.type == FieldType::AutoInc);
 }
@@ -195,6 +196,16 @@ void TableView::emptyTable()
 QString TableView::col(const QString& field) const
 {
     return m_connection->dialect().column(field);
+}
+
+const QString& TableView::quotedField(int index) const
+{
+    if (m_quotedFields.size() != fieldCount()) {
+        m_quotedFields.clear();
+        for (int i = 0; i < fieldCount(); ++i)
+            m_quotedFields << col(field(i)->name());
+    }
+    return m_quotedFields[index];
 }
 
 QString TableView::columns() const
@@ -400,7 +411,7 @@ qint64 TableView::writeInsert(const QVector<QVariant>& values, const QBitArray&)
         const Field* f = field(i);
         if (f->type() == FieldType::AutoInc || values[i].isNull() || !values[i].isValid())
             continue;
-        cols << col(f->name());
+        cols << quotedField(i);
         marks << QStringLiteral("?");
         binds << d.toDb(f->type(), values[i]);
     }
@@ -438,7 +449,7 @@ void TableView::writeUpdate(qint64 id, const QVector<QVariant>& values, const QB
     for (int i = 0; i < fieldCount(); ++i) {
         if (!changed.testBit(i))
             continue;
-        sets << col(field(i)->name()) + QStringLiteral(" = ?");
+        sets << quotedField(i) + QStringLiteral(" = ?");
         binds << d.toDb(field(i)->type(), values[i]);
     }
     if (sets.isEmpty())

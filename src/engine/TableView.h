@@ -61,6 +61,8 @@ protected:
 
 private:
     QString columns() const;
+    // The SQL spelling of the view's field at `index`, worked out once.
+    const QString& quotedField(int index) const;
     QString col(const QString& field) const;
     QString orderBy() const;
     // The view's condition: filter text (while filtering) and master link.
@@ -82,6 +84,7 @@ private:
     QVariantList m_linkValues;
     QMetaObject::Connection m_masterConnection;
     bool m_schemaChecked = false;
+    mutable QStringList m_quotedFields;
     mutable QString m_columnsSql;  // what columns() gives, kept for the current field list
     // A row read by a locate, handed to the cursor so it is not read twice.
     mutable std::optional<std::pair<qint64, QVector<QVariant>>> m_prefetched;
