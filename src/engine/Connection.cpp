@@ -412,13 +412,17 @@ void Connection::rollback()
 quint64 Connection::generation(const QString& table)
 {
     QMutexLocker lock(&g_generationMutex);
-    return generations().value(table.toLower(), 0);
+    // The counters are kept under lower-case names; views ask with that spelling already.
+    const auto& counters = generations();
+    const auto it = counters.constFind(table);
+    return it != counters.constEnd() ? it.value() : counters.value(table.toLower(), 0);
 }
 
 void Connection::touch(const QString& table)
 {
     QMutexLocker lock(&g_generationMutex);
-    ++generations()[table.toLower()];
+    const QString key = table.isLower() ? table : table.toLower();
+    ++generations()[key];
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

@@ -4,6 +4,9 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -37,7 +40,7 @@ private:
 }  // namespace
 
 TableView::TableView(std::shared_ptr<Connection> connection, const TableDef& table, QObject* parent)
-    : Dataset(parent), m_connection(std::move(connection)), m_table(table)
+    : Dataset(parent), m_connection(std::move(connection)), m_table(table), m_generationKey(table.sqlName().toLower())
 {
     for (const FieldDef& f : m_table.fields)
         addField(f, f.type == FieldType::AutoInc);
@@ -182,6 +185,75 @@ void TableView::deleteAll()
     reload();
 }
 
+void TableView::appendRows(const QStringList& fields, const QList<QVariantList>& values)
+{
+    if (!isActive())
+        throw DbError(QStringLiteral("%1: cannot append to a closed dataset").arg(describe()));
+    checkBrowseMode();
+    QList<Field*> targets;
+    for (const QString& name : fields) {
+        Field& f = fieldByName(name);
+        if (f.isReadOnly())
+            throw DbError(QStringLiteral("Field %1 of %2 cannot be modified").arg(f.name(), this->name()));
+        targets << &f;
+    }
+    for (const QVariantList& row : values)
+        if (row.size() != targets.size())
+            throw DbError(QStringLiteral("%1: %2 values given for %3 fields").arg(describe()).arg(row.size()).arg(targets.size()));
+
+    try {
+        Transaction transaction(*m_connection);  // all the rows or none
+        const qint64 last = writeRows(targets, values);
+        transaction.commit();
+        if (last)
+            reload(last);
+    } catch (...) {
+        // Nothing half made stays behind: not the row being filled, nor the rows the
+        // rollback took back.
+        if (isEditing())
+            cancel();
+        try {
+            reload();
+        } catch (const DbError&) {
+            // The database is failing; the view reads again when it is next used.
+        }
+        throw;
+    }
+}
+
+qint64 TableView::writeRows(const QList<Field*>& targets, const QList<QVariantList>& values)
+{
+    if (onBeforeInsert || onBeforePost || onAfterPost) {
+        // Handlers that want each row: one append and post a row, without the defaults.
+        struct Restore {
+            Handler& slot;
+            Handler kept;
+            ~Restore() { slot = std::move(kept); }
+        } restore{onNewRecord, std::exchange(onNewRecord, nullptr)};
+        for (const QVariantList& row : values) {
+            append();
+            for (int i = 0; i < targets.size(); ++i)
+                targets[i]->setValue(row[i]);
+            post();
+        }
+        return 0;  // the cursor is on the last row already
+    }
+    QVector<QVariant> buffer(fieldCount());
+    QBitArray assigned(fieldCount());
+    qint64 last = 0;
+    for (const QVariantList& row : values) {
+        buffer.fill(QVariant());
+        assigned.fill(false);
+        initNewRecord(buffer, assigned);
+        for (int i = 0; i < targets.size(); ++i) {
+            buffer[targets[i]->index()] = targets[i]->convert(row[i]);
+            assigned.setBit(targets[i]->index());
+        }
+        last = writeInsert(buffer, assigned);
+    }
+    return last;
+}
+
 void TableView::emptyTable()
 {
     checkBrowseMode();
@@ -278,12 +350,12 @@ bool TableView::passesRecordFilter(const QSqlQuery& q, int firstColumn) const
 
 void TableView::touch() const
 {
-    Connection::touch(m_table.sqlName());
+    Connection::touch(m_generationKey);
 }
 
 quint64 TableView::generation() const
 {
-    return Connection::generation(m_table.sqlName());
+    return Connection::generation(m_generationKey);
 }
 
 // ------------------------------------------------------------------ dataset
@@ -349,16 +421,17 @@ QHash<qint64, QVector<QVariant>> TableView::readRows(const std::vector<qint64>& 
         q.finish();
         return out;
     }
-    // Blocks of a fixed size keep one prepared statement for every read.
-    QStringList marks;
-    for (int i = 0; i < kReadBlock; ++i)
-        marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                            .arg(columns(), table, rid, marks.join(QLatin1Char(',')));
+    // A few fixed statement sizes (multiples of 8 up to a block) keep the statements
+    // prepared, while a short read binds few unused ids.
     for (size_t from = 0; from < ids.size(); from += kReadBlock) {
+        const size_t count = std::min(ids.size() - from, size_t(kReadBlock));
+        const size_t width = (count + 7) / 8 * 8;
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                                .arg(columns(), table, rid, QStringList(qsizetype(width), QStringLiteral("?")).join(QLatin1Char(',')));
         QVariantList binds;
-        for (size_t i = from; i < from + kReadBlock; ++i)
-            binds << (i < ids.size() ? ids[i] : qint64(-1));
+        binds.reserve(qsizetype(width));
+        for (size_t i = from; i < from + width; ++i)
+            binds << (i < from + count ? ids[i] : qint64(-1));
         QSqlQuery& q = m_connection->execCached(sql, binds);
         while (q.next())
             out.insert(q.value(0).toLongLong(), rowFrom(q, 1));

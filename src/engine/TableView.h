@@ -42,6 +42,12 @@ public:
     void deleteAll();
     // Deletes every row of the table (not just those the view shows).
     void emptyTable();
+    // Adds one row for each list of `values`, given for `fields` in that order, and ends on
+    // the last row added. The caller gives every value the rows need: the new-record
+    // handler does not run (the master's link values are still filled in). The rows are
+    // written with one prepared statement and the view read once, unless insert or post
+    // handlers want the rows one at a time.
+    void appendRows(const QStringList& fields, const QList<QVariantList>& values);
 
 protected:
     std::vector<qint64> fetchIds() override;
@@ -60,6 +66,8 @@ protected:
                                          LocateOptions options) override;
 
 private:
+    // appendRows' writing; gives the row to end on, or 0 when the cursor is there already.
+    qint64 writeRows(const QList<Field*>& targets, const QList<QVariantList>& values);
     QString columns() const;
     // The SQL spelling of the view's field at `index`, worked out once.
     const QString& quotedField(int index) const;
@@ -76,6 +84,7 @@ private:
 
     std::shared_ptr<Connection> m_connection;
     TableDef m_table;
+    QString m_generationKey;  // the table's name as the write counters know it, worked out once
     QString m_indexName;
     QStringList m_orderFields;
     Dataset* m_master = nullptr;

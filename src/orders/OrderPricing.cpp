@@ -364,21 +364,17 @@ Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored
     lines.refresh();
     const Decimal balance = clampedBalance(totals.gross, dec(sumPayments()));
     lines.deleteAll();
-    for (const LineDraft& l : stored) {
-        lines.append();
-        set(lines, "OrderNo", orderNo);
-        set(lines, "Index", l.index);
-        set(lines, "Description", l.description);
-        set(lines, "PriceExcVAT", l.net.toDouble());
-        set(lines, "VATRate", l.vatRate);
-        // The line keeps the unrounded VAT the estimate would write at once; the gross and
-        // the header totals keep the three-decimal VAT.
-        set(lines, "VAT", unroundedVat(l.net.toDouble(), l.vatRate));
-        set(lines, "PriceIncVAT", l.gross.toDouble());
-        set(lines, "IsAddition", l.isAddition);
-        set(lines, "IsSundry", l.isSundry);
-        lines.post();
-    }
+    // The line keeps the unrounded VAT the estimate would write at once; the gross and the
+    // header totals keep the three-decimal VAT.
+    QList<QVariantList> rows;
+    rows.reserve(stored.size());
+    for (const LineDraft& l : stored)
+        rows.append({orderNo, l.index, l.description, l.net.toDouble(), l.vatRate,
+                     unroundedVat(l.net.toDouble(), l.vatRate), l.gross.toDouble(), l.isAddition, l.isSundry});
+    lines.appendRows({QStringLiteral("OrderNo"), QStringLiteral("Index"), QStringLiteral("Description"),
+                      QStringLiteral("PriceExcVAT"), QStringLiteral("VATRate"), QStringLiteral("VAT"),
+                      QStringLiteral("PriceIncVAT"), QStringLiteral("IsAddition"), QStringLiteral("IsSundry")},
+                     rows);
 
     const HeaderUpdate& u = plan.header;
     head.edit();

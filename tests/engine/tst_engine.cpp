@@ -553,6 +553,48 @@ private slots:
         QCOMPARE(detail.recordCount(), 2);
     }
 
+    // Rows added in one go: the master's key filled in, values stored by the field's type,
+    // the new-record defaults left out, the cursor on the last row; a bad value adds none.
+    void appendRowsAddsAllOrNone_data()
+    {
+        QTest::addColumn<bool>("withPostHandler");
+        QTest::newRow("one statement") << false;
+        QTest::newRow("row by row") << true;
+    }
+
+    void appendRowsAddsAllOrNone()
+    {
+        QFETCH(bool, withPostHandler);
+        TableView detail(conn, detailTable());
+        detail.setIndexFieldNames(QStringLiteral("OrderNo;Index"));
+        detail.open();
+        detail.setMasterSource(view.get(), QStringLiteral("OrderNo"), QStringLiteral("OrderNo"));
+        view->first();
+        detail.onNewRecord = [](Dataset& d) { d.setValue(QStringLiteral("Amount"), 99.0); };
+        int posted = 0;
+        if (withPostHandler)
+            detail.onAfterPost = [&posted](Dataset&) { ++posted; };
+
+        const QStringList fields{QStringLiteral("Index"), QStringLiteral("Amount")};
+        detail.appendRows(fields, {{2, QStringLiteral("12.5")}, {1, 3}, {3, QVariant()}});
+        QCOMPARE(detail.recordCount(), 3);
+        QCOMPARE(posted, withPostHandler ? 3 : 0);
+        QCOMPARE(detail.fieldByName(QStringLiteral("Index")).asInteger(), 3);  // the last row added
+        QVERIFY(detail.fieldByName(QStringLiteral("Amount")).isNull());
+        detail.first();
+        QCOMPARE(detail.fieldByName(QStringLiteral("OrderNo")).asString(), QStringLiteral("A1"));
+        QCOMPARE(detail.fieldByName(QStringLiteral("Amount")).asFloat(), 3.0);
+        detail.next();
+        QCOMPARE(detail.fieldByName(QStringLiteral("Amount")).asFloat(), 12.5);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, detail.appendRows(fields, {{4, 1.0}, {5, QStringLiteral("lots")}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, detail.appendRows(fields, {{6}}));
+        detail.refresh();
+        QCOMPARE(detail.recordCount(), 3);
+        QVERIFY(!detail.isEditing());
+        QVERIFY(detail.onNewRecord);  // the handler is back for ordinary appends
+    }
+
     // ---------------------------------------------------------------- locate
 
     void locateOptions_data()
