@@ -60,61 +60,61 @@ QString TaskDialogWindow::displayText(const QString& text)
     return s;
 }
 
-TaskDialogWindow::TaskDialogWindow(const TaskDialog& spec, bool withInput, QWidget* parent)
+TaskDialogWindow::TaskDialogWindow(const TaskDialog& dialog, bool withInput, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TaskDialog"));
-    setWindowTitle(spec.title);
+    setWindowTitle(dialog.title);
     setMinimumWidth(420);
 
     auto* layout = new QVBoxLayout(this);
 
     auto* head = new QHBoxLayout;
-    if (spec.icon != Icon::None) {
+    if (dialog.icon != Icon::None) {
         auto* iconLabel = new QLabel(this);
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        iconLabel->setPixmap(style()->standardIcon(pixmapFor(spec.icon), nullptr, this).pixmap(size, size));
+        iconLabel->setPixmap(style()->standardIcon(pixmapFor(dialog.icon), nullptr, this).pixmap(size, size));
         iconLabel->setAlignment(Qt::AlignTop);
         head->addWidget(iconLabel);
     }
     auto* texts = new QVBoxLayout;
-    if (!spec.instruction.isEmpty()) {
-        QLabel* instruction = textLabel(spec.instruction, "InstructionLabel", this);
+    if (!dialog.instruction.isEmpty()) {
+        QLabel* instruction = textLabel(dialog.instruction, "InstructionLabel", this);
         QFont big = instruction->font();
         big.setBold(true);
         big.setPointSizeF(big.pointSizeF() * 1.25);
         instruction->setFont(big);
         texts->addWidget(instruction);
     }
-    if (!spec.content.isEmpty())
-        texts->addWidget(textLabel(spec.content, "ContentLabel", this));
+    if (!dialog.content.isEmpty())
+        texts->addWidget(textLabel(dialog.content, "ContentLabel", this));
     head->addLayout(texts, 1);
     layout->addLayout(head);
 
     if (withInput)
-        addInput(spec);
+        addInput(dialog);
 
     QList<QAbstractButton*> commandButtons;
-    for (int i = 0; i < spec.commands.size(); ++i) {
+    for (int i = 0; i < dialog.commands.size(); ++i) {
         QAbstractButton* button = nullptr;
-        if (spec.commandLinks)
-            button = new QCommandLinkButton(spec.commands.at(i), this);
+        if (dialog.commandLinks)
+            button = new QCommandLinkButton(dialog.commands.at(i), this);
         else
-            button = new QPushButton(spec.commands.at(i), this);
+            button = new QPushButton(dialog.commands.at(i), this);
         button->setObjectName(QStringLiteral("Command%1").arg(FirstCommand + i));
         const int answer = FirstCommand + i;
         connect(button, &QAbstractButton::clicked, this, [this, answer] { done(answer); });
-        if (answer == spec.defaultButton)
+        if (answer == dialog.defaultButton)
             makeDefault(button);
         commandButtons << button;
-        if (spec.commandLinks)
+        if (dialog.commandLinks)
             layout->addWidget(button);
     }
 
-    QMessageBox::StandardButtons common = spec.buttons;
-    if (withInput && spec.commands.isEmpty() && common == QMessageBox::NoButton)
+    QMessageBox::StandardButtons common = dialog.buttons;
+    if (withInput && dialog.commands.isEmpty() && common == QMessageBox::NoButton)
         common = QMessageBox::Ok | QMessageBox::Cancel;
-    const bool pushCommands = !spec.commandLinks && !commandButtons.isEmpty();
+    const bool pushCommands = !dialog.commandLinks && !commandButtons.isEmpty();
     if (common != QMessageBox::NoButton || pushCommands) {
         // QMessageBox and QDialogButtonBox share their button values.
         auto* box = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(common)), this);
@@ -123,7 +123,7 @@ TaskDialogWindow::TaskDialogWindow(const TaskDialog& spec, bool withInput, QWidg
             for (QAbstractButton* button : commandButtons)
                 box->addButton(button, QDialogButtonBox::ActionRole);
         }
-        if (QAbstractButton* standard = box->button(QDialogButtonBox::StandardButton(spec.defaultButton)))
+        if (QAbstractButton* standard = box->button(QDialogButtonBox::StandardButton(dialog.defaultButton)))
             makeDefault(standard);
         connect(box, &QDialogButtonBox::clicked, this, [this, box](QAbstractButton* button) {
             const QDialogButtonBox::StandardButton standard = box->standardButton(button);
@@ -133,12 +133,12 @@ TaskDialogWindow::TaskDialogWindow(const TaskDialog& spec, bool withInput, QWidg
         layout->addWidget(box);
     }
 
-    if (!spec.footer.isEmpty()) {
+    if (!dialog.footer.isEmpty()) {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
         layout->addWidget(line);
-        QLabel* footer = textLabel(spec.footer, "FooterLabel", this);
+        QLabel* footer = textLabel(dialog.footer, "FooterLabel", this);
         QFont small = footer->font();
         small.setPointSizeF(small.pointSizeF() * 0.9);
         footer->setFont(small);
@@ -146,18 +146,18 @@ TaskDialogWindow::TaskDialogWindow(const TaskDialog& spec, bool withInput, QWidg
     }
 }
 
-void TaskDialogWindow::addInput(const TaskDialog& spec)
+void TaskDialogWindow::addInput(const TaskDialog& dialog)
 {
-    switch (spec.input) {
+    switch (dialog.input) {
     case InputKind::Text:
-        m_edit = new QLineEdit(spec.text, this);
+        m_edit = new QLineEdit(dialog.text, this);
         m_edit->setObjectName(QStringLiteral("InputEdit"));
         m_edit->selectAll();
         layout()->addWidget(m_edit);
         m_edit->setFocus();
         break;
     case InputKind::Date:
-        m_date = new QDateEdit(spec.date.isValid() ? spec.date : platform::Clock::today(), this);
+        m_date = new QDateEdit(dialog.date.isValid() ? dialog.date : platform::Clock::today(), this);
         m_date->setObjectName(QStringLiteral("InputDate"));
         m_date->setCalendarPopup(true);
         layout()->addWidget(m_date);
@@ -166,9 +166,9 @@ void TaskDialogWindow::addInput(const TaskDialog& spec)
     case InputKind::Number:
         m_number = new QDoubleSpinBox(this);
         m_number->setObjectName(QStringLiteral("InputNumber"));
-        m_number->setDecimals(spec.decimals);
-        m_number->setRange(spec.minimum, spec.maximum);
-        m_number->setValue(spec.number);
+        m_number->setDecimals(dialog.decimals);
+        m_number->setRange(dialog.minimum, dialog.maximum);
+        m_number->setValue(dialog.number);
         layout()->addWidget(m_number);
         m_number->setFocus();
         break;

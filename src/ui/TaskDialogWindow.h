@@ -19,7 +19,7 @@ namespace ui {
 class TaskDialogWindow : public QDialog {
     Q_OBJECT
 public:
-    TaskDialogWindow(const TaskDialog& spec, bool withInput, QWidget* parent = nullptr);
+    TaskDialogWindow(const TaskDialog& dialog, bool withInput, QWidget* parent = nullptr);
 
     // The result and the value in the input box (if any).
     InputAnswer answer() const;
@@ -28,7 +28,7 @@ public:
     static QString displayText(const QString& text);
 
 private:
-    void addInput(const TaskDialog& spec);
+    void addInput(const TaskDialog& dialog);
     static void makeDefault(QAbstractButton* button);
 
     QLineEdit* m_edit = nullptr;
