@@ -36,7 +36,9 @@ void TSplashForm::mousePressEvent(QMouseEvent* event)
 
 void TSplashForm::showStatus(const QString& text)
 {
-    ui->LoadingLabel->setText(text);
+    // A status is written as a button caption would be ("R&&R"); a plain label shows
+    // every ampersand, so the doubled one is shown as one here.
+    ui->LoadingLabel->setText(QString(text).replace(QLatin1String("&&"), QLatin1String("&")));
     ui->LoadingLabel->setVisible(true);
     repaint();
 }

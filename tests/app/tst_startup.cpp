@@ -130,6 +130,17 @@ private slots:
         letters.setFiltered(false);
     }
 
+    // The doubled ampersand of a stage's text shows as one on the splash.
+    void splashShowsOneAmpersand()
+    {
+        TSplashForm splash;
+        splash.showStatus(QStringLiteral("Loading: R&&R"));
+        QCOMPARE(splash.statusText(), QStringLiteral("Loading: R&R"));
+        QVERIFY(splash.isStatusVisible());
+        splash.hideStatus();
+        QVERIFY(!splash.isStatusVisible());
+    }
+
     void knownWorkstationIsNotAsked()
     {
         makeDataFolder(0);
