@@ -304,6 +304,26 @@ private slots:
         QCOMPARE(headerCounts(), std::make_pair(kSeedOrders + 2 * kOrdersEach, kSeedOrders + 2 * kOrdersEach));
     }
 
+    // Contacts take their numbers the same way: two workstations never share one.
+    void twoWorkstationsNeverShareAContactNumber()
+    {
+        std::vector<std::unique_ptr<Worker>> workers;
+        const QStringList job{QStringLiteral("contacts"), QString::number(kOrdersEach)};
+        QString error;
+        QVERIFY2(together({job, job}, workers, error) >= 0, qPrintable(error));
+        QSet<QString> numbers;
+        for (auto& w : workers)
+            for (const QString& no : w->linesStartingWith(QStringLiteral("created ")))
+                numbers.insert(no);
+        QCOMPARE(numbers.size(), 2 * kOrdersEach);
+        auto c = open();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1) FROM %2")
+                                  .arg(col(*c, "CustomerID"), table(*c, "Contacts.db")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2 * kOrdersEach);
+        QCOMPARE(q.value(1).toInt(), 2 * kOrdersEach);
+    }
+
     // Both have the order open in edit before either posts. Different fields: both are
     // kept, since a post writes only what it changed. The same field: the later post wins.
     void postsOfOneOrder_data()

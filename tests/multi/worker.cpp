@@ -9,6 +9,7 @@
 //   seed N                   tables (when missing), settings, price lists and N orders,
 //                            each with a sundry, priced and with a payment of 1.00
 //   create N                 N new orders, numbered as the job board's new order is
+//   contacts N               N new contacts, numbered as the contact form's new contact is
 //   edit ORDER FIELD VALUE   the order read into edit and FIELD set before "ready";
 //                            posted after the go line
 //   pay ORDER K              K payments of 1.00, each stored with the recount
@@ -264,6 +265,17 @@ void run(const QString& job, const QStringList& args, QElapsedTimer& timer)
         timer.start();
         for (int i = 0; i < n; ++i)
             say(QStringLiteral("created ") + newOrder());
+        return;
+    }
+    if (job == QLatin1String("contacts")) {
+        const int n = number(args, 0);
+        waitForGo();
+        timer.start();
+        TableView& contacts = *dm().ClientTable;
+        for (int i = 0; i < n; ++i) {
+            contacts.append();  // numbered and stored at once
+            say(QStringLiteral("created ") + contacts.fieldByName(QStringLiteral("CustomerID")).asString());
+        }
         return;
     }
     if (job == QLatin1String("edit")) {
