@@ -1152,7 +1152,8 @@ void TOrderForm::AdminShortcut()
                                                          .content = QStringLiteral("Please enter your Personal "
                                                                                    "Identification Number"),
                                                          .input = ui::InputKind::Text,
-                                                         .text = QString()});
+                                                         .text = QString(),
+                                                         .masked = true});
     if (pin.button != QMessageBox::Ok || !data::Options::adminPinMatches(*dm().OptionsTable, pin.text))
         return;
     orders::OrderEditorLinks& links = orders::editorLinks();

@@ -42,6 +42,7 @@ struct TaskDialog {
     // neither commands nor buttons gets OK and Cancel.
     InputKind input = InputKind::Text;
     QString text;
+    bool masked = false;            // a text box that hides what is typed (a PIN)
     QDate date;
     double number = 0;
     int decimals = 2;

@@ -296,6 +296,7 @@ InputAnswer ScriptedPrompts::inputTask(const TaskDialog& dialog)
 {
     Question q = taskQuestion(Question::Kind::InputTask, dialog, true);
     q.value = inputValueText(dialog);
+    q.masked = dialog.masked;
     m_asked.append(q);
     const qsizetype at = m_asked.size() - 1;
 

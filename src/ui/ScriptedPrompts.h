@@ -29,6 +29,7 @@ struct Question {
     QString footer;
     QStringList buttons;  // commands in order, then the names of common buttons ("Ok", "Yes")
     QString value;        // the starting value of an input
+    bool masked = false;  // an input box that hides what is typed
     QString window;       // a modal window's object name, or its class name when it has none
     int answer = TaskClosed; // the button or result code given
     QString answerValue;  // the value given to an input

@@ -152,6 +152,8 @@ void TaskDialogWindow::addInput(const TaskDialog& dialog)
     case InputKind::Text:
         m_edit = new QLineEdit(dialog.text, this);
         m_edit->setObjectName(QStringLiteral("InputEdit"));
+        if (dialog.masked)
+            m_edit->setEchoMode(QLineEdit::Password);
         m_edit->selectAll();
         layout()->addWidget(m_edit);
         m_edit->setFocus();

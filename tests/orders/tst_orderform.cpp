@@ -1273,6 +1273,7 @@ private slots:
             QCOMPARE(shown, 0);
             QCOMPARE(script.questions().last().title, s("Enter Pin"));
             QCOMPARE(script.questions().last().content, s("Please enter your Personal Identification Number"));
+            QVERIFY(script.questions().last().masked);  // not readable over the user's shoulder
             f.AdminShortcut();
             QCOMPARE(shown, 1);
             QVERIFY(f.isVisible());

@@ -354,6 +354,16 @@ void PromptsTest::realInputTask()
     QCOMPARE(a.button, int(QMessageBox::Cancel));
     QCOMPARE(a.text, "21");
 
+    // A masked box hides what is typed and still hands it back.
+    whenModal([](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>("InputEdit");
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        edit->setText("1234");
+        w->findChild<QDialogButtonBox*>("ButtonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    a = real.inputTask({.title = "Enter Pin", .input = InputKind::Text, .masked = true});
+    QCOMPARE(a.text, "1234");
+
     whenModal([](QWidget* w) {
         w->findChild<QDateEdit*>("InputDate")->setDate(QDate(2026, 4, 12));
         w->findChild<QCommandLinkButton*>("Command100")->click();
