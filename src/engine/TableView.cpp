@@ -170,7 +170,9 @@ void TableView::deleteAll()
 {
     checkBrowseMode();
     if (recordFilterActive() || onBeforeDelete || onAfterDelete) {
-        // A row test in code, or handlers that want each row: one row at a time.
+        // A row test in code, or handlers that want each row: one row at a time, read
+        // again first so that rows just added elsewhere go too.
+        refresh();
         last();
         while (!isEmpty())
             deleteRecord();

@@ -314,9 +314,9 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     QList<LineDraft> stored = plan.lines;
     stored.removeIf([](const LineDraft& l) { return l.description.isEmpty(); });
 
-    Decimal balance;
+    Stored written;
     try {
-        balance = store(plan, stored, totals, task.code);
+        written = store(plan, stored, totals, task.code);
     } catch (const std::exception& e) {
         resyncAfterRollback();
         const engine::DbError* db = dynamic_cast<const engine::DbError*>(&e);
@@ -334,16 +334,17 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     out.totalExcVat = totals.net.toDouble();
     out.vat = totals.vat.toDouble();
     out.totalIncVat = totals.gross.toDouble();
-    out.balance = balance.toDouble();
+    out.balance = written.balance.toDouble();
     out.taskCode = task.code;
     out.photoTileTicked = task.photoTileChosen;
     out.inscription = plan.inscription;
-    out.payments = paymentsBadge();
+    // The payments were read under the order's lock a moment ago.
+    out.payments = badgeFor(written.paid, written.payments, written.balance.isZero());
     out.estimate = refreshEstimate();
     return out;
 }
 
-Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals,
+OrderPricing::Stored OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals,
                             const QString& task)
 {
     TableView& lines = *m_dm.OrderLineTable;
@@ -361,9 +362,11 @@ Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored
     // it: otherwise the other's new lines would stay beside these, or its payment be
     // left out of the balance.
     lockOrder(m_dm.connection(), orderNo);
-    lines.refresh();
-    const Decimal balance = clampedBalance(totals.gross, dec(sumPayments()));
-    lines.deleteAll();
+    Stored out;
+    out.paid = sumPayments();
+    out.payments = m_dm.PaymentsTable->recordCount();
+    out.balance = clampedBalance(totals.gross, dec(out.paid));
+    lines.deleteAll();  // by the order number, so with any line just added elsewhere
     // The line keeps the unrounded VAT the estimate would write at once; the gross and the
     // header totals keep the three-decimal VAT.
     QList<QVariantList> rows;
@@ -381,7 +384,7 @@ Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored
     set(head, "TotalExcVat", totals.net.toDouble());
     set(head, "VAT", totals.vat.toDouble());
     set(head, "TotalincVat", totals.gross.toDouble());
-    set(head, "Balance", balance.toDouble());
+    set(head, "Balance", out.balance.toDouble());
     set(head, "CemFee", u.cemFee);
     set(head, "Task", task);
     set(head, "DateOffSet", u.dateOffSet);
@@ -399,7 +402,7 @@ Decimal OrderPricing::store(const LinePlan& plan, const QList<LineDraft>& stored
     set(head, "PTIncVAT", u.photoTilePrice.incVat);
     head.post();
     transaction.commit();
-    return balance;
+    return out;
 }
 
 void OrderPricing::resyncAfterRollback()
@@ -430,9 +433,13 @@ double OrderPricing::sumPayments()
 
 PaymentsBadge OrderPricing::paymentsBadge()
 {
-    PaymentsBadge b;
     const double sum = sumPayments();
-    const int count = m_dm.PaymentsTable->recordCount();
+    return badgeFor(sum, m_dm.PaymentsTable->recordCount(), number(*m_dm.OrderHeadTable, "Balance") == 0);
+}
+
+PaymentsBadge OrderPricing::badgeFor(double sum, int count, bool balanceZero)
+{
+    PaymentsBadge b;
     if (sum == 0) {
         b.hint = QStringLiteral("Click to receive a payment");
         return b;
@@ -440,7 +447,7 @@ PaymentsBadge OrderPricing::paymentsBadge()
     b.badge = currencyText(sum);
     b.hint = count == 1 ? QStringLiteral("1 payment of ") + currencyText(sum)
                         : QString::number(count) + QStringLiteral(" payments totaling ") + currencyText(sum);
-    if (number(*m_dm.OrderHeadTable, "Balance") == 0 && count > 0)
+    if (balanceZero && count > 0)
         b.badge = QStringLiteral("Paid In Full");
     return b;
 }

@@ -110,8 +110,15 @@ private:
     // The boxes and settings the rebuild needs, or a message naming what is wrong.
     std::optional<Checked> check(const EditorValues& editor, const OrderFacts& facts, QString& error);
     void filterToOrder(const QString& orderNo);
-    // Writes the lines and the header in one transaction; answers the balance stored.
-    Decimal store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals, const QString& task);
+    // What store() wrote of the money: the balance, and the payments it was worked from.
+    struct Stored {
+        Decimal balance;
+        double paid = 0;
+        int payments = 0;
+    };
+    // Writes the lines and the header in one transaction.
+    Stored store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals, const QString& task);
+    static PaymentsBadge badgeFor(double paid, int payments, bool balanceZero);
     void resyncAfterRollback();
     double optionsVatRate(QString& error);
 
