@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 class TestStartup : public QObject {
@@ -58,6 +59,8 @@ private slots:
         work = std::make_unique<QTemporaryDir>();
         oldDir = QDir::currentPath();
         QDir::setCurrent(work->path());
+        // Neither this machine's settings file nor its environment may point elsewhere.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work->filePath(QStringLiteral("config")));
         qputenv("OSTREVAN_SERVER_ROOT", "");
         qunsetenv("QVDATA");
     }
