@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -88,6 +89,35 @@ private slots:
         const auto folder = app::Startup::findDatabase();
         QVERIFY(folder);
         QVERIFY(folder->endsWith(QStringLiteral("Data")));
+    }
+
+    // With the alias on a server, start-up needs the server to answer and to hold the
+    // order table; a local data folder does not count then.
+    void serverAliasMustAnswerAndHoldOrders()
+    {
+        makeDataFolder(0);
+        qputenv("QVDATA", "postgresql://nobody@127.0.0.1:1/none");
+        QString why;
+        QVERIFY(!app::Startup::findDatabase(&why));
+        QVERIFY(!why.isEmpty());
+
+        const QString server = qEnvironmentVariable("QVDATA_TEST_PG");
+        if (server.isEmpty())
+            return;
+        const QString name = QStringLiteral("tst_startup_alias");
+        {
+            auto admin = engine::Connection::open(engine::ConnectionParams::fromUrl(server));
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        }
+        QUrl address(server);
+        address.setPath(QLatin1Char('/') + name);
+        qputenv("QVDATA", address.toString().toUtf8());
+        QVERIFY(!app::Startup::findDatabase(&why));
+        QVERIFY2(why.contains(QStringLiteral("no order table")), qPrintable(why));
+        data::Schema::createTables(*engine::Connection::open(engine::ConnectionParams::fromUrl(address.toString())));
+        QCOMPARE(app::Startup::findDatabase(), std::optional<QString>(QString()));
+        QCOMPARE(data::Alias::connection()->params().database, name);
     }
 
     void newWorkstationStartsUp()
