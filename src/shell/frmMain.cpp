@@ -59,6 +59,16 @@ engine::TableView& orderCopy()
     return *data::OrderDM->OrderHeadCopyTable;
 }
 
+// Wide enough for the longest date the locale writes, so no year is cut off.
+int dateColumnWidth(const QWidget* grid)
+{
+    const QFontMetrics metrics = grid->fontMetrics();
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(ui::valueText(engine::FieldType::Date, QDate(2000, month, 28))));
+    return std::max(78, widest + 12);
+}
+
 // The two pictures of the top-copy column: a blank sheet, and a sheet with a green tick.
 QIcon topCopyIcon(bool received)
 {
@@ -222,11 +232,12 @@ void TMainForm::setUpGrid()
 {
     using ui::ColumnKind;
     using ui::GridColumn;
+    const int dateWidth = dateColumnWidth(ui->JobsAdvGrid);
     const QList<GridColumn> columns = {
         {kOrderNo, QStringLiteral("Order ID"), 108},
         {QStringLiteral("Name"), {}, 150},
-        {QStringLiteral("OrderDate"), QStringLiteral("Order Date"), 78},
-        {QStringLiteral("DueDate"), QStringLiteral("Due Date"), 78},
+        {QStringLiteral("OrderDate"), QStringLiteral("Order Date"), dateWidth},
+        {QStringLiteral("DueDate"), QStringLiteral("Due Date"), dateWidth},
         {QStringLiteral("Location"), {}, kLocationWidth},
         {QStringLiteral("Section"), QStringLiteral("Section"), 60},
         {QStringLiteral("GraveNo"), QStringLiteral("Grave No"), 64},

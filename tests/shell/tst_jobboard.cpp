@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -327,6 +328,24 @@ private slots:
         settle();
         QCOMPARE(grid()->columnWidth(shell::ColNotes), notes + 200);
         QCOMPARE(grid()->columnWidth(shell::ColLocation), 160);
+    }
+
+    void dateColumnsShowWholeDates()
+    {
+        // A locale whose short dates are long ("28 Sep 2026").
+        struct LocaleBack {
+            QLocale before;
+            ~LocaleBack() { QLocale::setDefault(before); }
+        } back;
+        QLocale::setDefault(QLocale::c());
+        board();
+        // The text, the cell's margins either side and the grid line.
+        const int margin = grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1;
+        const int needed = grid()->fontMetrics().horizontalAdvance(
+                               ui::valueText(engine::FieldType::Date, QDate(2026, 9, 28)))
+            + 2 * margin + 1;
+        for (int c : {shell::ColOrderDate, shell::ColDueDate})
+            QVERIFY2(grid()->columnWidth(c) >= needed, qPrintable(QString::number(grid()->columnWidth(c))));
     }
 
     // ---------------------------------------------------------------- sort and filter
