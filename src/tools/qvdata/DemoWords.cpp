@@ -147,7 +147,7 @@ const QStringList& revisionReasons()
 
 const QStringList& rabbis()
 {
-    static const QStringList s = list({"RABBI D. COHEN", "RABBI M. LEVINE", "RABBI S. GOLDMAN", "RABBI A. KATZ"});
+    static const QStringList s = list({"D. Cohen", "M. Levine", "S. Goldman", "A. Katz"});
     return s;
 }
 
