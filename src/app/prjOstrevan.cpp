@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "ui/PromptService.h"
 
+#include <QLocale>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
     app::Application application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ostrevan"));
     QApplication::setApplicationName(QStringLiteral("Ostrevan"));
+    // A machine with no locale set (the "C" locale) would show money without the pound
+    // sign and dates in its own style; the workshop is British, so it then uses en_GB.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 
     // A second copy on this workstation brings the first to the front and ends.
     platform::SingleInstanceGuard guard;
