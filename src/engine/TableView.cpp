@@ -72,6 +72,7 @@ void TableView::setFieldList(const QStringList& names)
     clearFields();
     m_columnsSql.clear();
     m_quotedFields.clear();
+    m_insertSql.clear();
     for (const FieldDef& f : defs)
         addField(f, f.type == FieldType::AutoInc);
 }
@@ -480,15 +481,43 @@ bool TableView::ordersBy(const QBitArray& changed) const
 qint64 TableView::writeInsert(const QVector<QVariant>& values, const QBitArray&)
 {
     const SqlDialect& d = m_connection->dialect();
-    QStringList cols, marks;
+    QBitArray present(fieldCount());
     QVariantList binds;
     for (int i = 0; i < fieldCount(); ++i) {
         const Field* f = field(i);
         if (f->type() == FieldType::AutoInc || values[i].isNull() || !values[i].isValid())
             continue;
+        present.setBit(i);
+        binds << d.toDb(f->type(), values[i]);
+    }
+    // Statements are kept prepared: a rebuild inserts its lines one after another.
+    const bool sqlite = d.backend() == Backend::SQLite;
+    QSqlQuery& q = m_connection->execCached(insertSql(present, !sqlite), binds);
+    qint64 id = 0;
+    if (sqlite) {
+        id = q.lastInsertId().toLongLong();  // the row id SQLite has just given
+    } else if (q.next()) {
+        id = q.value(0).toLongLong();
+    }
+    q.finish();
+    if (id <= 0)
+        throw DbError(QStringLiteral("%1: the new record was not given a row number").arg(describe()));
+    touch();
+    return id;
+}
+
+const QString& TableView::insertSql(const QBitArray& present, bool returning) const
+{
+    auto it = m_insertSql.constFind(present);
+    if (it != m_insertSql.constEnd())
+        return it.value();
+    const SqlDialect& d = m_connection->dialect();
+    QStringList cols, marks;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!present.testBit(i))
+            continue;
         cols << quotedField(i);
         marks << QStringLiteral("?");
-        binds << d.toDb(f->type(), values[i]);
     }
     // Auto-increment fields get their number even when the view does not show them.
     for (const FieldDef& f : m_table.fields) {
@@ -501,19 +530,12 @@ qint64 TableView::writeInsert(const QVector<QVariant>& values, const QBitArray&)
         marks << expr;
     }
     const QString table = d.table(m_table);
-    const QString rid = col(QString::fromLatin1(kRowIdColumn));
-    const QString sql = cols.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, rid)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-              .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), rid);
-    // Statements are kept prepared: a rebuild inserts its lines one after another.
-    QSqlQuery& q = m_connection->execCached(sql, binds);
-    if (!q.next())
-        throw DbError(QStringLiteral("%1: the new record was not given a row number").arg(describe()));
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    touch();
-    return id;
+    QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (returning)
+        sql += QStringLiteral(" RETURNING ") + col(QString::fromLatin1(kRowIdColumn));
+    return *m_insertSql.insert(present, sql);
 }
 
 void TableView::writeUpdate(qint64 id, const QVector<QVariant>& values, const QBitArray& changed)

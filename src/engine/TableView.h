@@ -72,6 +72,8 @@ private:
     // The SQL spelling of the view's field at `index`, worked out once.
     const QString& quotedField(int index) const;
     QString col(const QString& field) const;
+    // The INSERT for the fields marked `present`, made once for each such set.
+    const QString& insertSql(const QBitArray& present, bool returning) const;
     QString orderBy() const;
     // The view's condition: filter text (while filtering) and master link.
     QString whereSql(QVariantList& binds) const;
@@ -94,6 +96,7 @@ private:
     QMetaObject::Connection m_masterConnection;
     bool m_schemaChecked = false;
     mutable QStringList m_quotedFields;
+    mutable QHash<QBitArray, QString> m_insertSql;
     mutable QString m_columnsSql;  // what columns() gives, kept for the current field list
     // A row read by a locate, handed to the cursor so it is not read twice.
     mutable std::optional<std::pair<qint64, QVector<QVariant>>> m_prefetched;

@@ -482,10 +482,13 @@ Estimate OrderPricing::refreshEstimate()
     };
     std::vector<Row> rows;
     bool anyRewrite = false;
+    const int netField = lines.fieldIndex(QStringLiteral("PriceExcVAT"));
+    const int vatField = lines.fieldIndex(QStringLiteral("VAT"));
+    const int rateField = lines.fieldIndex(QStringLiteral("VATRate"));
     for (int row = 0; row < lines.recordCount(); ++row) {
-        const double net = at(lines, row, "PriceExcVAT").toDouble();
-        const double stored = at(lines, row, "VAT").toDouble();
-        const double unrounded = unroundedVat(net, at(lines, row, "VATRate").toDouble());
+        const double net = lines.valueAt(row, netField).toDouble();
+        const double stored = lines.valueAt(row, vatField).toDouble();
+        const double unrounded = unroundedVat(net, lines.valueAt(row, rateField).toDouble());
         rows.push_back({net, unrounded, stored != unrounded});
         anyRewrite = anyRewrite || stored != unrounded;
     }
