@@ -635,11 +635,19 @@ void Dataset::post()
             p = std::clamp(m_insertReturn, 0, int(m_ids.size()) - 1);
         m_pos = m_ids.empty() ? -1 : p;
         m_bof = m_eof = m_ids.empty();
+    } else if (m_changed.count(true) == 0) {
+        // Nothing was changed: the row edit() read stays current, nothing to write or read.
+        m_state = DatasetState::Browse;
+        m_modified = false;
+        emit stateChanged();
+        notifyCurrent();
+        if (onAfterPost)
+            onAfterPost(*this);
+        return;
     } else {
         const qint64 id = m_ids[size_t(m_pos)];
         const QBitArray changed = m_changed;
-        if (changed.count(true) > 0)
-            writeUpdate(id, m_buffer, changed);
+        writeUpdate(id, m_buffer, changed);
         m_state = DatasetState::Browse;
         if (!admits(id)) {
             // The row left the view: the cursor moves on to the row after it.
