@@ -3,6 +3,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace ui {
 
@@ -69,11 +71,28 @@ QRect BadgeButton::badgeRect() const
 
 void BadgeButton::paintEvent(QPaintEvent* event)
 {
-    QPushButton::paintEvent(event);
-    if (m_badge.isEmpty())
+    if (m_badge.isEmpty()) {
+        QPushButton::paintEvent(event);
         return;
+    }
+    QStylePainter sp(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    sp.drawControl(QStyle::CE_PushButtonBevel, option);
+    // The caption is centred in the room the badge leaves, so the badge never covers it.
+    QStyleOptionButton caption = option;
+    caption.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    caption.rect.setRight(std::min(caption.rect.right(), badgeRect().left() - 1));
+    sp.drawControl(QStyle::CE_PushButtonLabel, caption);
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        sp.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+
     const QRectF bubble = badgeRect();
-    QPainter p(this);
+    QPainter& p = sp;
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     const qreal radius = bubble.height() / 2.0;
