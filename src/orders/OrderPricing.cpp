@@ -340,7 +340,12 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     out.inscription = plan.inscription;
     // The payments were read under the order's lock a moment ago.
     out.payments = badgeFor(written.paid, written.payments, written.balance.isZero());
-    out.estimate = refreshEstimate();
+    // The lines were just written with the VAT the estimate keeps: they are summed as
+    // written rather than read back.
+    Decimal estimate;
+    for (const LineDraft& l : stored)
+        estimate += dec(l.net.toDouble()) + dec(unroundedVat(l.net.toDouble(), l.vatRate));
+    out.estimate = estimateOf(estimate);
     return out;
 }
 
@@ -512,6 +517,11 @@ Estimate OrderPricing::refreshEstimate()
     Decimal total;
     for (const Row& r : rows)
         total += dec(r.net) + dec(r.vat);
+    return estimateOf(total);
+}
+
+Estimate OrderPricing::estimateOf(const Decimal& total)
+{
     Estimate e;
     e.total = total.toDouble();
     e.text = QStringLiteral("Estimated Total ") + currencyText(e.total)

@@ -119,6 +119,7 @@ private:
     // Writes the lines and the header in one transaction.
     Stored store(const LinePlan& plan, const QList<LineDraft>& stored, const Totals& totals, const QString& task);
     static PaymentsBadge badgeFor(double paid, int payments, bool balanceZero);
+    static Estimate estimateOf(const Decimal& total);
     void resyncAfterRollback();
     double optionsVatRate(QString& error);
 

@@ -321,6 +321,10 @@ private slots:
                  totals);
         QCOMPARE(shown.vatQuestions, 0);
         QCOMPARE(script->questions().size(), 0);
+        // The estimate summed from the lines as written is the one read back from them.
+        OrderPricing again;
+        QVERIFY(again.open());
+        QCOMPARE(num(shown.estimate.total), num(again.refreshEstimate().total));
         // The other order is untouched.
         const QString mine = orderNo;
         orderNo = QStringLiteral("OTHER");
