@@ -440,6 +440,13 @@ void Dataset::clearRecordFilter()
     m_recordFilterFields.clear();
 }
 
+void Dataset::rereadRows()
+{
+    requireActive("refresh");
+    checkBrowseMode();
+    dropBlocks();
+}
+
 void Dataset::refresh()
 {
     requireActive("refresh");

@@ -121,6 +121,9 @@ public:
 
     // Reads the admitted rows again; stays on the same row when it is still admitted.
     void refresh();
+    // Forgets the row values read so far, so that each row is read from the database again
+    // when it is next used; unlike refresh() the list of admitted rows is kept as it is.
+    void rereadRows();
 
     // ---- editing
     void edit();

@@ -574,10 +574,17 @@ bool TMainForm::locateOrder(const QString& orderNo)
 bool TMainForm::pointAtRow(int row)
 {
     const QString orderNo = ui->JobsAdvGrid->datasetModel()->text(row, shell::ColOrderNo);
-    engine::TableView& copy = orderCopy();
-    copy.refresh();  // another workstation may have changed the order since
-    if (orderNo.isEmpty() || !copy.locate(kOrderNo, orderNo))
+    if (orderNo.isEmpty())
         return false;
+    engine::TableView& copy = orderCopy();
+    // Another workstation may have changed the order since: its row is read afresh. The
+    // whole list is read again only for an order it does not hold yet (one added elsewhere).
+    copy.rereadRows();
+    if (!copy.locate(kOrderNo, orderNo)) {
+        copy.refresh();
+        if (!copy.locate(kOrderNo, orderNo))
+            return false;
+    }
     updateTopCopyPanel();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "contacts/frmChangeDuedate.h"
 #include "data/Alias.h"
+#include "data/Catalogue.h"
 #include "data/DataModules.h"
 #include "data/Options.h"
 #include "data/Schema.h"
@@ -679,6 +680,23 @@ private slots:
                           grid()->visualRect(grid()->model()->index(rowOf(received), 2)).center());
         QTRY_COMPARE(m.topCopyPanelText(), txt("TC Received on 02/03/2026"));
         QCOMPARE(OrderDM->OrderHeadCopyTable->fieldByName(txt("OrderNo")).asString(), received);
+    }
+
+    void pointingReadsTheOrderAfresh()
+    {
+        const QString no = addOrder();
+        TMainForm& m = board();
+        QVERIFY(m.pointAtRow(rowOf(no)));
+        QCOMPARE(m.topCopyPanelText(), txt("TC Not Received"));
+        // Another workstation receives the top copy: nothing in this program hears of it.
+        engine::Connection& c = *Alias::connection();
+        const engine::SqlDialect& d = c.dialect();
+        c.exec(txt("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                   .arg(d.table(tableDef(txt("OrderHead.DB"))), d.column(txt("TcReceived")), d.column(txt("TcReceivedOn")),
+                        d.column(txt("OrderNo"))),
+               {d.toDb(engine::FieldType::Logical, true), d.toDb(engine::FieldType::Date, QDate(2026, 3, 2)), no});
+        QVERIFY(m.pointAtRow(rowOf(no)));
+        QCOMPARE(m.topCopyPanelText(), txt("TC Received on 02/03/2026"));
     }
 
     // ---------------------------------------------------------------- opening an order
