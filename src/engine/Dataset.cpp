@@ -188,6 +188,13 @@ int Dataset::positionOf(qint64 id) const
         return it != m_ids.end() && *it == id ? int(it - m_ids.begin()) : -1;
     }
     if (m_positionIndex.isEmpty() && !m_ids.empty()) {
+        // A refresh looks one row up: a scan is far cheaper than building the index, which
+        // pays off only when further look-ups follow (a locate, a sort on a long list).
+        if (!m_positionScanned) {
+            m_positionScanned = true;
+            const auto it = std::find(m_ids.begin(), m_ids.end(), id);
+            return it != m_ids.end() ? int(it - m_ids.begin()) : -1;
+        }
         m_positionIndex.reserve(int(m_ids.size()));
         for (size_t i = 0; i < m_ids.size(); ++i)
             m_positionIndex.insert(m_ids[i], int(i));

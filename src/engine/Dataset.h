@@ -227,7 +227,11 @@ private:
     // them again, staying on the current row.
     void syncWithTable();
     void idsFetched();
-    void dropPositionIndex() { m_positionIndex.clear(); }
+    void dropPositionIndex()
+    {
+        m_positionIndex.clear();
+        m_positionScanned = false;
+    }
     const QVector<QVariant>* cachedRow(int row) const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -238,6 +242,7 @@ private:
     std::vector<qint64> m_ids;
     quint64 m_idsGeneration = 0;  // the table's change counter when m_ids was fetched
     mutable QHash<qint64, int> m_positionIndex;
+    mutable bool m_positionScanned = false;  // one look-up made by a scan since the rows were fetched
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;
