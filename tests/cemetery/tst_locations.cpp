@@ -1,6 +1,7 @@
 // The locations form, its add/edit dialog and the clear-location dialog over a fresh
 // database, driven through scripted prompts.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "cemetery/frmClearLocation.h"
@@ -68,8 +69,7 @@ void type(QWidget& dialog, const char* box, const QString& text)
 class TestLocations : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<data::DataModules> modules;
     ui::ScriptedPrompts script;
     std::unique_ptr<ui::PromptOverride> useScript;
@@ -107,15 +107,7 @@ private slots:
 
     void init()
     {
-        workDir = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir->path());
-        QFile tid(QStringLiteral("TID.txt"));
-        QVERIFY(tid.open(QIODevice::WriteOnly));
-        tid.write("012\r\n");
-        tid.close();
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
+        folder = std::make_unique<testdb::DataFolder>();
         modules = std::make_unique<data::DataModules>();
         platform::Clock::setFixed(QDateTime(QDate(2024, 6, 3), QTime(12, 0)));
         script.clear();
@@ -127,10 +119,8 @@ private slots:
         QCOMPARE(script.remaining(), 0);
         useScript.reset();
         modules.reset();
-        data::Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        workDir.reset();
     }
 
     // ---------------------------------------------------------------- locations form

@@ -2,6 +2,7 @@
 // the open-by form with its look-up, custom filter, reset, search and open, and the places
 // the job board opens them from. Driven through scripted prompts.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "contacts/ContactFilters.h"
@@ -77,8 +78,7 @@ QStringList column(engine::Dataset& d, const char* field)
 class TestContacts : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<data::DataModules> modules;
     ui::ScriptedPrompts script;
     std::unique_ptr<ui::PromptOverride> useScript;
@@ -153,15 +153,7 @@ private slots:
 
     void init()
     {
-        workDir = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir->path());
-        QFile tid(QStringLiteral("TID.txt"));
-        QVERIFY(tid.open(QIODevice::WriteOnly));
-        tid.write("012\r\n");
-        tid.close();
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
+        folder = std::make_unique<testdb::DataFolder>();
         modules = std::make_unique<data::DataModules>();
         data::Options::write(*dm().OptionsTable, QStringLiteral("VATRate"), QStringLiteral("20"));
         data::Options::write(*dm().OptionsTable, QStringLiteral("FreeLetters"), QStringLiteral("120"));
@@ -176,10 +168,8 @@ private slots:
         contacts::setExistingOrderOpener({});
         useScript.reset();
         modules.reset();
-        data::Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        workDir.reset();
     }
 
     // ---------------------------------------------------------------- filter texts

@@ -1,6 +1,7 @@
 // The data modules over a fresh database on each back end: settings, the fixed query,
 // the name search, new-record defaults, numbering and the change log.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
@@ -28,8 +29,7 @@ using engine::TableView;
 class TestDataModules : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<DataModules> modules;
     QStringList messages;
 
@@ -58,16 +58,7 @@ class TestDataModules : public QObject {
 private slots:
     void init()
     {
-        workDir = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir->path());
-        QFile tid(QStringLiteral("TID.txt"));
-        QVERIFY(tid.open(QIODevice::WriteOnly));
-        tid.write("012\r\n");
-        tid.close();
-        const engine::ConnectionParams params = testdb::freshParams();
-        Alias::use(params);
-        Schema::createTables(*Alias::connection());
+        folder = std::make_unique<testdb::DataFolder>();
         messages.clear();
         DataModule::messageSink() = [this](const QString& t) { messages << t; };
         modules = std::make_unique<DataModules>();
@@ -78,10 +69,8 @@ private slots:
     void cleanup()
     {
         modules.reset();
-        Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        workDir.reset();
     }
 
     void schemaIsComplete()

@@ -2,6 +2,7 @@
 // from the job board and on its own, driven through its controls, the scripted prompts and
 // the modal seam, and read back from the tables.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
@@ -176,8 +177,7 @@ bool wasAsked(const ui::ScriptedPrompts& script, const QString& fragment)
 class TestOrderForm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> work;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<data::DataModules> modules;
     ui::ScriptedPrompts script;
     std::unique_ptr<ui::PromptOverride> useScript;
@@ -283,16 +283,8 @@ private slots:
 
     void init()
     {
-        work = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(work->path());
-        QFile tid(QStringLiteral("TID.txt"));
-        QVERIFY(tid.open(QIODevice::WriteOnly));
-        tid.write("012\r\n");
-        tid.close();
+        folder = std::make_unique<testdb::DataFolder>();
         platform::Clock::setFixed(QDateTime(kToday, QTime(12, 0)));
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
         tools::Seed::write(*data::Alias::connection());
         modules = std::make_unique<data::DataModules>();
         script.clear();
@@ -306,10 +298,8 @@ private slots:
         orders::editorLinks() = {};
         useScript.reset();
         modules.reset();
-        data::Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        work.reset();
     }
 
     // ---------------------------------------------------------------- rules

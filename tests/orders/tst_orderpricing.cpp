@@ -3,6 +3,7 @@
 // balance, the estimate, refused input, an order marked for deletion, and a rebuild that
 // fails midway.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
@@ -37,8 +38,7 @@ QString num(double v)
 class TestOrderPricing : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<data::DataModules> modules;
     std::unique_ptr<ui::ScriptedPrompts> script;
     std::unique_ptr<ui::PromptOverride> useScript;
@@ -187,15 +187,7 @@ private slots:
 
     void init()
     {
-        workDir = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir->path());
-        QFile tid(QStringLiteral("TID.txt"));
-        QVERIFY(tid.open(QIODevice::WriteOnly));
-        tid.write("012\r\n");
-        tid.close();
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
+        folder = std::make_unique<testdb::DataFolder>();
         script = std::make_unique<ui::ScriptedPrompts>();
         useScript = std::make_unique<ui::PromptOverride>(*script);
         modules = std::make_unique<data::DataModules>();
@@ -227,9 +219,7 @@ private slots:
         modules.reset();
         useScript.reset();
         script.reset();
-        data::Alias::release();
-        QDir::setCurrent(oldDir);
-        workDir.reset();
+        folder.reset();
     }
 
     void builders_data()

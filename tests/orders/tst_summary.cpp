@@ -2,6 +2,7 @@
 // with their three styles and hints, the price summary read from the header, the messages
 // shown before the window opens, and the "Print" hook.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
@@ -85,8 +86,7 @@ bool isRed(const QColor& c)
 class TestSummary : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<data::DataModules> modules;
     ui::ScriptedPrompts script;
     std::unique_ptr<ui::PromptOverride> useScript;
@@ -166,15 +166,7 @@ private slots:
 
     void init()
     {
-        workDir = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir->path());
-        QFile tid(QStringLiteral("TID.txt"));
-        QVERIFY(tid.open(QIODevice::WriteOnly));
-        tid.write("012\r\n");
-        tid.close();
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
+        folder = std::make_unique<testdb::DataFolder>();
         platform::Clock::setFixed(QDateTime(QDate(2024, 6, 3), QTime(12, 0)));
         script.clear();
         useScript = std::make_unique<ui::PromptOverride>(script);
@@ -200,10 +192,8 @@ private slots:
         orders::editorLinks() = {};
         useScript.reset();
         modules.reset();
-        data::Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        workDir.reset();
     }
 
     void rowsOfAFullOrder()

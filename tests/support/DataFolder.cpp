@@ -1,0 +1,32 @@
+#include "DataFolder.h"
+
+#include "TestDb.h"
+#include "data/Alias.h"
+#include "data/Schema.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace testdb {
+
+DataFolder::DataFolder() : m_oldDir(QDir::currentPath())
+{
+    QFile tid(m_dir.filePath(QStringLiteral("TID.txt")));
+    if (!m_dir.isValid() || !tid.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the test's data folder cannot be made");
+    tid.write("012\r\n");
+    tid.close();
+    QDir::setCurrent(m_dir.path());
+    data::Alias::use(freshParams());
+    data::Schema::createTables(*data::Alias::connection());
+}
+
+DataFolder::~DataFolder()
+{
+    data::Alias::release();
+    QDir::setCurrent(m_oldDir);
+}
+
+}  // namespace testdb
