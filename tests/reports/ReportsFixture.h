@@ -8,6 +8,7 @@
 // When QV_REPORT_PDF_DIR names a folder, savePdf() writes the documents there, to be looked
 // at as pages.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
@@ -97,8 +98,7 @@ inline QString asPrinted(QString text)
 
 class Fixture {
 public:
-    std::unique_ptr<QTemporaryDir> work;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     std::unique_ptr<data::DataModules> modules;
     std::unique_ptr<ui::ScriptedPrompts> script;
     std::unique_ptr<ui::PromptOverride> use;
@@ -108,13 +108,9 @@ public:
 
     void setUp(const QDateTime& now)
     {
-        work = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(work->path());
+        folder = std::make_unique<testdb::DataFolder>();
         qputenv(platform::Paths::ServerRootVariable, QByteArray());  // set but empty: no server root
         platform::Clock::setFixed(now);
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
         data::DataModule::messageSink() = [](const QString& text) { QFAIL(qPrintable(text)); };
         modules = std::make_unique<data::DataModules>();
         script = std::make_unique<ui::ScriptedPrompts>();
@@ -129,33 +125,13 @@ public:
         use.reset();
         script.reset();
         modules.reset();
-        data::Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        work.reset();
     }
 
     std::shared_ptr<engine::Connection> connection() { return data::Alias::connection(); }
     engine::TableView& orders() { return *data::OrderDM->OrderHeadTable; }
 
-    // A row written straight into a table, without the program's new-record defaults.
-    qint64 addRow(const QString& table, const QVariantMap& values)
-    {
-        engine::TableView t(connection(), data::tableDef(table));
-        t.open();
-        t.append();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            t.setValue(it.key(), it.value());
-        t.post();
-        return t.rowId();
-    }
-
-    QVariant storedValue(const QString& table, qint64 rowId, const QString& field)
-    {
-        engine::TableView t(connection(), data::tableDef(table));
-        t.open();
-        return t.gotoRowId(rowId) ? t.value(field) : QVariant();
-    }
 
     // An order header with the sentinel texts of a new order, then `values`.
     void addOrder(const QString& orderNo, const QVariantMap& values = {})
@@ -168,7 +144,7 @@ public:
                         {"DueDate", QDate(2026, 6, 1)}};
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             row.insert(it.key(), it.value());
-        addRow(QStringLiteral("OrderHead.DB"), row);
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), row);
     }
 
     bool goTo(const QString& orderNo)

@@ -151,7 +151,7 @@ private slots:
         QVERIFY(fileBytes(txt("Reports/StockList.fr3")).contains("Printed on"));  // the rest as it was
 
         // The saved template is what the next run prints.
-        f.addRow(QStringLiteral("Stock.DB"), {{"Description", txt("VASE")}});
+        testdb::writeRow(QStringLiteral("Stock.DB"), {{"Description", txt("VASE")}});
         const PreparedReport report = f.run(reports::StockAll);
         QCOMPARE(textOf(report, txt("CompanyName")), txt("Ostrevan Memorials"));
     }

@@ -30,7 +30,7 @@ class TestDocuments : public QObject {
 
     void addLine(const QString& orderNo, const QString& description, double exc = 10.0)
     {
-        f.addRow(QStringLiteral("OrderLines.db"), {{"OrderNo", orderNo}, {"Index", 1}, {"Description", description},
+        testdb::writeRow(QStringLiteral("OrderLines.db"), {{"OrderNo", orderNo}, {"Index", 1}, {"Description", description},
                                                    {"PriceExcVAT", exc}, {"VAT", exc * 0.2}, {"PriceIncVAT", exc * 1.2}});
     }
 
@@ -220,7 +220,7 @@ private slots:
         QFETCH(QString, how);
         f.addOrder(Order, {{"Lettering", txt("Gold Leaf")}});
         addLine(Order, txt("HEADSTONE"));
-        const qint64 line = f.addRow(QStringLiteral("OrderLines.db"),
+        const qint64 line = testdb::writeRow(QStringLiteral("OrderLines.db"),
                                      {{"OrderNo", Order}, {"Index", 4}, {"Description", txt("Inscription using 'Gold Leaf'")},
                                       {"PriceExcVAT", 50.0}, {"VAT", 10.0}, {"PriceIncVAT", 60.0}});
         QVERIFY(f.goTo(Order));
@@ -238,7 +238,7 @@ private slots:
         if (how == txt("previewed")) {
             host.NoPreview = false;
             f.script->onModal(QStringLiteral("ReportPreview"), [&](QDialog&) {
-                seen << f.storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString();
+                seen << testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString();
                 return int(QDialog::Rejected);
             });
         }
@@ -252,12 +252,12 @@ private slots:
         if (how == txt("fails"))
             QVERIFY(f.messages().last().content.contains(txt("Gone.DB")));
         QVERIFY(!host.inscriptionLineShortened());
-        QCOMPARE(f.storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString(),
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString(),
                  txt("Inscription using 'Gold Leaf'"));
-        QCOMPARE(f.storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Index")).toInt(), 0);
-        QCOMPARE(f.storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceExcVAT")).toDouble(), 50.0);
-        QCOMPARE(f.storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("VAT")).toDouble(), 10.0);
-        QCOMPARE(f.storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceIncVAT")).toDouble(), 60.0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Index")).toInt(), 0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceExcVAT")).toDouble(), 50.0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("VAT")).toDouble(), 10.0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceIncVAT")).toDouble(), 60.0);
     }
 
     // ------------------------------------------------------------ work sheet
@@ -305,10 +305,10 @@ private slots:
         f.addOrder(Order, header);
         f.addOrder(Other);
         for (const QString& s : sundries)
-            f.addRow(QStringLiteral("Sundries.DB"), {{"OrderNo", Order}, {"Description", s}});
+            testdb::writeRow(QStringLiteral("Sundries.DB"), {{"OrderNo", Order}, {"Description", s}});
         for (const QString& a : additions)
-            f.addRow(QStringLiteral("Additions.DB"), {{"OrderNo", Order}, {"Description", a}});
-        f.addRow(QStringLiteral("Sundries.DB"), {{"OrderNo", Other}, {"Description", txt("NOT THIS ORDER'S")}});
+            testdb::writeRow(QStringLiteral("Additions.DB"), {{"OrderNo", Order}, {"Description", a}});
+        testdb::writeRow(QStringLiteral("Sundries.DB"), {{"OrderNo", Other}, {"Description", txt("NOT THIS ORDER'S")}});
         addLine(Order, txt("HEADSTONE"));
         QVERIFY(f.goTo(Order));
         const PreparedReport report = f.run(reports::WorkSheet);
@@ -363,9 +363,9 @@ private slots:
         QFETCH(bool, rowPresent);
         f.addOrder(Order, {{"IsJewish", true}});
         f.addOrder(Other, {{"IsJewish", true}});
-        f.addRow(QStringLiteral("Jewish.DB"), {{"OrderNo", Other}, {"Rabbi", txt("OTHER")}, {"Stone", txt("OTHER STONE")}});
+        testdb::writeRow(QStringLiteral("Jewish.DB"), {{"OrderNo", Other}, {"Rabbi", txt("OTHER")}, {"Stone", txt("OTHER STONE")}});
         if (rowPresent)
-            f.addRow(QStringLiteral("Jewish.DB"),
+            testdb::writeRow(QStringLiteral("Jewish.DB"),
                      {{"OrderNo", Order}, {"Rabbi", txt("M. LEVINE")}, {"Stone", txt("GREY GRANITE")}, {"Position", txt("UPRIGHT")}});
         QVERIFY(f.goTo(Order));
         const PreparedReport report = f.run(reports::WorkSheet);
@@ -383,9 +383,9 @@ private slots:
     void inscriptionRevisions()
     {
         f.addOrder(Order, {{"ContactNos", txt("01422 000000")}});
-        f.addRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", Order}, {"Index", 1.0}, {"ChangeDate", QDate(2026, 3, 2)},
+        testdb::writeRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", Order}, {"Index", 1.0}, {"ChangeDate", QDate(2026, 3, 2)},
                                                 {"Reason", txt("SPELLING")}, {"Incy", txt("IN LOVNG MEMORY")}});
-        f.addRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", Other}, {"Index", 1.0}, {"Incy", txt("OTHER ORDER")}});
+        testdb::writeRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", Other}, {"Index", 1.0}, {"Incy", txt("OTHER ORDER")}});
         QVERIFY(f.goTo(Order));
         const PreparedReport report = f.run(reports::InscriptionRevisions);
         QCOMPARE(textOf(report, txt("Address")),
@@ -419,7 +419,7 @@ private slots:
         QFETCH(QString, jobRef);
         QFETCH(QString, details);
         f.addOrder(Order, {{"RNR", headStone}, {"RNRKerb", kerbs}});
-        f.addRow(QStringLiteral("RNR.DB"), {{"OrderNo", Order}, {"Name", txt("ARCHER")}, {"JobRef", jobRef},
+        testdb::writeRow(QStringLiteral("RNR.DB"), {{"OrderNo", Order}, {"Name", txt("ARCHER")}, {"JobRef", jobRef},
                                             {"CurrentLocation", txt("In Workyard")}});
         QVERIFY(f.goTo(Order));
         const PreparedReport report = f.run(reports::RnRJobSheet);
@@ -436,8 +436,8 @@ private slots:
     {
         f.addOrder(Order, {{"Balance", 70.0}});
         addLine(Order, txt("HEADSTONE"), 100);
-        f.addRow(QStringLiteral("Payments.db"), {{"OrderNo", Order}, {"Date", QDate(2026, 3, 1)}, {"Amount", 50.0}});
-        f.addRow(QStringLiteral("Payments.db"), {{"OrderNo", Other}, {"Date", QDate(2026, 3, 1)}, {"Amount", 999.0}});
+        testdb::writeRow(QStringLiteral("Payments.db"), {{"OrderNo", Order}, {"Date", QDate(2026, 3, 1)}, {"Amount", 50.0}});
+        testdb::writeRow(QStringLiteral("Payments.db"), {{"OrderNo", Other}, {"Date", QDate(2026, 3, 1)}, {"Amount", 999.0}});
         QVERIFY(f.goTo(Order));
         const PreparedReport report = f.run(reports::Statement);
         QCOMPARE(textOf(report, txt("AddressTxt")), txt("Ann Archer\n1 Acre Lane\nElland\nHX5 0AA"));
@@ -478,9 +478,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, description);
         QFETCH(QStringList, items);
-        f.addRow(QStringLiteral("Stock.DB"), {{"Description", txt("GREY GRANITE")}, {"IsStone", true}, {"Stock", 5}, {"ReorderLvl", 1}});
-        f.addRow(QStringLiteral("Stock.DB"), {{"Description", txt("VASE")}, {"IsStone", false}, {"Stock", 2}, {"ReorderLvl", 2}});
-        f.addRow(QStringLiteral("Stock.DB"), {{"Description", txt("LANTERN")}, {"IsStone", false}, {"Stock", 0},
+        testdb::writeRow(QStringLiteral("Stock.DB"), {{"Description", txt("GREY GRANITE")}, {"IsStone", true}, {"Stock", 5}, {"ReorderLvl", 1}});
+        testdb::writeRow(QStringLiteral("Stock.DB"), {{"Description", txt("VASE")}, {"IsStone", false}, {"Stock", 2}, {"ReorderLvl", 2}});
+        testdb::writeRow(QStringLiteral("Stock.DB"), {{"Description", txt("LANTERN")}, {"IsStone", false}, {"Stock", 0},
                                               {"ReorderLvl", 1}, {"Reorder", true}});
         // Whatever filter the template was saved with, the list's own is in force.
         QFile t(txt("Reports/StockList.fr3"));
@@ -502,16 +502,16 @@ private slots:
     // The low stock list marks what is low first; equal is not low.
     void lowStock()
     {
-        const qint64 granite = f.addRow(QStringLiteral("Stock.DB"), {{"Description", txt("GREY GRANITE")}, {"IsStone", true},
+        const qint64 granite = testdb::writeRow(QStringLiteral("Stock.DB"), {{"Description", txt("GREY GRANITE")}, {"IsStone", true},
                                                                      {"Stock", 1}, {"ReorderLvl", 1}, {"Reorder", true}});
-        const qint64 vase = f.addRow(QStringLiteral("Stock.DB"), {{"Description", txt("VASE")}, {"Stock", 1}, {"ReorderLvl", 2}});
+        const qint64 vase = testdb::writeRow(QStringLiteral("Stock.DB"), {{"Description", txt("VASE")}, {"Stock", 1}, {"ReorderLvl", 2}});
         f.makeHost();
         QCOMPARE(reports::printLowStock(nullptr), 1);
         QCOMPARE(f.printed.size(), 1);
         QCOMPARE(f.printedKinds, QList<int>{reports::StockLow});
         QCOMPARE(textsOf(f.printed.first(), txt("StockDescription")), QStringList{txt("VASE")});
-        QCOMPARE(f.storedValue(QStringLiteral("Stock.DB"), granite, QStringLiteral("Reorder")).toBool(), false);
-        QCOMPARE(f.storedValue(QStringLiteral("Stock.DB"), vase, QStringLiteral("Reorder")).toBool(), true);
+        QCOMPARE(testdb::storedValue(QStringLiteral("Stock.DB"), granite, QStringLiteral("Reorder")).toBool(), false);
+        QCOMPARE(testdb::storedValue(QStringLiteral("Stock.DB"), vase, QStringLiteral("Reorder")).toBool(), true);
 
         // Restocked: the message, and no list.
         engine::TableView stock(f.connection(), data::tableDef(QStringLiteral("Stock.DB")));
@@ -526,7 +526,7 @@ private slots:
         const ui::Question told = f.script->questions().last();
         QCOMPARE(told.title, txt("Nothing to show"));
         QCOMPARE(told.content, txt("There are no stock items below the re-order level"));
-        QCOMPARE(f.storedValue(QStringLiteral("Stock.DB"), vase, QStringLiteral("Reorder")).toBool(), false);
+        QCOMPARE(testdb::storedValue(QStringLiteral("Stock.DB"), vase, QStringLiteral("Reorder")).toBool(), false);
     }
 };
 

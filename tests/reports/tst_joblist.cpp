@@ -120,8 +120,8 @@ private slots:
     void showingTheDialog()
     {
         addOrders({{"Ann", 1, true}});
-        f.addRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("OLD/1")}, {"Name", txt("Left over")}, {"SelectedBy", txt("007")}});
-        f.addRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("OLD/2")}, {"Name", txt("Elsewhere")}, {"SelectedBy", txt("008")}});
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("OLD/1")}, {"Name", txt("Left over")}, {"SelectedBy", txt("007")}});
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("OLD/2")}, {"Name", txt("Elsewhere")}, {"SelectedBy", txt("008")}});
         withDialog([&](TPrintJobListForm& w) {
             QCOMPARE(w.windowTitle(), txt("Print Jobs"));
             QCOMPARE(w.WorkstationId, txt("007"));
@@ -191,7 +191,7 @@ private slots:
         // Rows added out of due-date order: the lists follow the board's order by due date.
         addOrders({{"Cat", 10, true}, {"Ann", -3, true}, {"Dan", 30, true}, {"Eve", 2, false}, {"Bob", 5, true},
                    {"Old", -40, false}});
-        f.addRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("OLD/2")}, {"Name", txt("Elsewhere")},
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("OLD/2")}, {"Name", txt("Elsewhere")},
                                                   {"IsActive", false}, {"SelectedBy", txt("008")}});
         withDialog([&](TPrintJobListForm& w) {
             print(w, item, count, start, end);
@@ -251,7 +251,7 @@ private slots:
         addOrders({{"Ann", 1, true}, {"Bob", 2, true}, {"Cat", 3, true}, {"Dan", 4, false}});
         const QStringList where{txt("In Workyard"), txt("Not Collected"), txt("Returned"), txt("Returned")};
         for (int i = 0; i < 4; ++i)
-            f.addRow(QStringLiteral("RNR.DB"), {{"OrderNo", QStringLiteral("260301/0900%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+            testdb::writeRow(QStringLiteral("RNR.DB"), {{"OrderNo", QStringLiteral("260301/0900%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
                                                 {"Name", QStringList{txt("ANN"), txt("BOB"), txt("CAT"), txt("DAN")}.at(i)},
                                                 {"CurrentLocation", where.at(i)}});
         withDialog([&](TPrintJobListForm& w) { print(w, item); });

@@ -59,16 +59,16 @@ class TestPrintWhat : public QObject {
     void addOrder(const Shape& o)
     {
         f.addOrder(OrderNo, {{"RNR", o.rnr}, {"RNRKerb", o.rnrKerb}, {"Invoiced", o.invoiced}});
-        f.addRow(QStringLiteral("OrderLines.db"), {{"OrderNo", OrderNo}, {"Description", txt("HEADSTONE")}, {"PriceExcVAT", 100.0},
+        testdb::writeRow(QStringLiteral("OrderLines.db"), {{"OrderNo", OrderNo}, {"Description", txt("HEADSTONE")}, {"PriceExcVAT", 100.0},
                                                    {"VAT", 20.0}, {"PriceIncVAT", 120.0}});
         for (int i = 0; i < o.revisions; ++i)
-            f.addRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", OrderNo}, {"Index", double(i + 1)}, {"Incy", txt("OLD")}});
+            testdb::writeRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", OrderNo}, {"Index", double(i + 1)}, {"Incy", txt("OLD")}});
         for (int i = 0; i < o.payments; ++i)
-            f.addRow(QStringLiteral("Payments.db"), {{"OrderNo", OrderNo}, {"Date", QDate(2026, 3, 1)}, {"Amount", 10.0}});
-        f.addRow(QStringLiteral("RNR.DB"), {{"OrderNo", OrderNo}, {"Name", txt("ARCHER")}});
+            testdb::writeRow(QStringLiteral("Payments.db"), {{"OrderNo", OrderNo}, {"Date", QDate(2026, 3, 1)}, {"Amount", 10.0}});
+        testdb::writeRow(QStringLiteral("RNR.DB"), {{"OrderNo", OrderNo}, {"Name", txt("ARCHER")}});
         // Another order's rows count for nothing.
-        f.addRow(QStringLiteral("Payments.db"), {{"OrderNo", txt("OTHER")}, {"Amount", 10.0}});
-        f.addRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", txt("OTHER")}, {"Incy", txt("OLD")}});
+        testdb::writeRow(QStringLiteral("Payments.db"), {{"OrderNo", txt("OTHER")}, {"Amount", 10.0}});
+        testdb::writeRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", txt("OTHER")}, {"Incy", txt("OLD")}});
         QVERIFY(f.goTo(OrderNo));
     }
 

@@ -4,6 +4,7 @@
 // default template rendered over the demo workshop. Documents are checked on the prepared
 // pages (objects, texts, positions, page count), not as pictures.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
@@ -89,8 +90,7 @@ const QString OrderB = QStringLiteral("260302/090000");
 class TestReportHost : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> work;
-    QString oldDir;
+    std::unique_ptr<testdb::DataFolder> folder;
     QByteArray oldServerRoot;
     bool hadServerRoot = false;
     std::unique_ptr<data::DataModules> modules;
@@ -101,24 +101,6 @@ class TestReportHost : public QObject {
     std::shared_ptr<engine::Connection> connection() { return data::Alias::connection(); }
     engine::TableView& orders() { return *data::OrderDM->OrderHeadTable; }
 
-    // A row written straight into a table, without the program's new-record defaults.
-    qint64 addRow(const QString& table, const QVariantMap& values)
-    {
-        engine::TableView t(connection(), data::tableDef(table));
-        t.open();
-        t.append();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            t.setValue(it.key(), it.value());
-        t.post();
-        return t.rowId();
-    }
-
-    QVariant storedValue(const QString& table, qint64 rowId, const QString& field)
-    {
-        engine::TableView t(connection(), data::tableDef(table));
-        t.open();
-        return t.gotoRowId(rowId) ? t.value(field) : QVariant();
-    }
 
     void goTo(const QString& orderNo)
     {
@@ -131,17 +113,17 @@ class TestReportHost : public QObject {
     void addTwoOrders()
     {
         const auto order = [&](const QString& no, const QString& who, const QString& jobNo) {
-            addRow(QStringLiteral("OrderHead.DB"),
+            testdb::writeRow(QStringLiteral("OrderHead.DB"),
                    {{"OrderNo", no}, {"JobNo", jobNo}, {"Name", who}, {"Address", who + txt(" House\nOld Lane")},
                     {"PostCode", txt("HX5 0AA")}, {"Inscription", txt("IN MEMORY OF ") + who.toUpper()},
                     {"Location", txt("ELLAND CEMETERY")}, {"DueDate", QDate(2026, 6, 1)}, {"IsActive", true},
                     {"Balance", 100.0}, {"Lettering", txt("Gold Leaf")}, {"Kerb", txt("NONE")}});
-            addRow(QStringLiteral("OrderLines.db"), {{"OrderNo", no}, {"Index", 1}, {"Description", txt("HEADSTONE FOR ") + who},
+            testdb::writeRow(QStringLiteral("OrderLines.db"), {{"OrderNo", no}, {"Index", 1}, {"Description", txt("HEADSTONE FOR ") + who},
                                                      {"PriceExcVAT", 100.0}, {"VAT", 20.0}, {"PriceIncVAT", 120.0}});
-            addRow(QStringLiteral("Payments.db"), {{"OrderNo", no}, {"Date", QDate(2026, 3, 1)}, {"Amount", 20.0}});
-            addRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", no}, {"Index", 1.0}, {"ChangeDate", QDate(2026, 3, 2)},
+            testdb::writeRow(QStringLiteral("Payments.db"), {{"OrderNo", no}, {"Date", QDate(2026, 3, 1)}, {"Amount", 20.0}});
+            testdb::writeRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", no}, {"Index", 1.0}, {"ChangeDate", QDate(2026, 3, 2)},
                                                   {"Reason", txt("SPELLING")}, {"Incy", txt("OLD WORDING FOR ") + who}});
-            addRow(QStringLiteral("RNR.DB"), {{"OrderNo", no}, {"Name", who.toUpper()}, {"CurrentLocation", txt("In Workyard")}});
+            testdb::writeRow(QStringLiteral("RNR.DB"), {{"OrderNo", no}, {"Name", who.toUpper()}, {"CurrentLocation", txt("In Workyard")}});
         };
         order(OrderA, txt("Alice Archer"), txt("AAAAAAAA"));
         order(OrderB, txt("Brian Baker"), txt("BBBBBBBB"));
@@ -212,13 +194,9 @@ private slots:
 
     void init()
     {
-        work = std::make_unique<QTemporaryDir>();
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(work->path());
+        folder = std::make_unique<testdb::DataFolder>();
         setServerRoot(QString());  // set but empty: no server root
         platform::Clock::setFixed(kNow);
-        data::Alias::use(testdb::freshParams());
-        data::Schema::createTables(*data::Alias::connection());
         data::DataModule::messageSink() = [](const QString& text) { QFAIL(qPrintable(text)); };
         modules = std::make_unique<data::DataModules>();
         script = std::make_unique<ui::ScriptedPrompts>();
@@ -231,10 +209,8 @@ private slots:
         use.reset();
         script.reset();
         modules.reset();
-        data::Alias::release();
+        folder.reset();
         platform::Clock::reset();
-        QDir::setCurrent(oldDir);
-        work.reset();
     }
 
     void cleanupTestCase()
@@ -373,7 +349,7 @@ private slots:
     void jobListReadsTheOrdersThisWorkstationMarked()
     {
         addTwoOrders();
-        addRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("260303/090000")}, {"Name", txt("Carol Cole")},
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("260303/090000")}, {"Name", txt("Carol Cole")},
                                                 {"DueDate", QDate(2026, 5, 1)}, {"SelectedBy", txt("007")}});
         engine::TableView heads(connection(), data::tableDef(QStringLiteral("OrderHead.DB")));
         heads.open();
@@ -521,7 +497,7 @@ private slots:
 
     void richTextFieldsPrintAsPlainLines()
     {
-        addRow(QStringLiteral("OrderHead.DB"),
+        testdb::writeRow(QStringLiteral("OrderHead.DB"),
                {{"OrderNo", OrderA}, {"JobNo", txt("ABCDEFGH")}, {"Name", txt("Alice Archer")},
                 {"Address", txt("<html><body><p>12 Acre Lane</p><p>Almondbury</p><p>Huddersfield</p></body></html>")},
                 {"PostCode", txt("HD5 8XY")}, {"ContactNos", txt("<html><body><p>01484 000000</p><p>07700 900000</p></body></html>")},
@@ -576,7 +552,7 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QString, shortened);
         addTwoOrders();
-        const qint64 line = addRow(QStringLiteral("OrderLines.db"),
+        const qint64 line = testdb::writeRow(QStringLiteral("OrderLines.db"),
                                    {{"OrderNo", OrderB}, {"Index", 7}, {"Description", description},
                                     {"PriceExcVAT", 10.0}, {"VAT", 2.0}, {"PriceIncVAT", 12.0}});
         if (templatePresent)
@@ -585,18 +561,18 @@ private slots:
         auto host = makeHost();
         host->shortenInscriptionLine();
         QVERIFY(host->inscriptionLineShortened());
-        QCOMPARE(storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString(), shortened);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString(), shortened);
 
         const PreparedReport report = run(*host, reports::Invoice);
         if (templatePresent && !shortened.isEmpty())
             QVERIFY(textsOf(report, QStringLiteral("LineDescription")).contains(shortened));
         QCOMPARE(printed.size(), templatePresent ? 1 : 0);
         QVERIFY(!host->inscriptionLineShortened());
-        QCOMPARE(storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString(), description);
-        QCOMPARE(storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Index")).toInt(), 0);
-        QCOMPARE(storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceExcVAT")).toDouble(), 10.0);
-        QCOMPARE(storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("VAT")).toDouble(), 2.0);
-        QCOMPARE(storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceIncVAT")).toDouble(), 12.0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Description")).toString(), description);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("Index")).toInt(), 0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceExcVAT")).toDouble(), 10.0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("VAT")).toDouble(), 2.0);
+        QCOMPARE(testdb::storedValue(QStringLiteral("OrderLines.db"), line, QStringLiteral("PriceIncVAT")).toDouble(), 12.0);
     }
 
     void orderWithoutInscriptionLineIsLeftAlone()
@@ -613,8 +589,8 @@ private slots:
     void providerFiltersTablesAndTypesQueries()
     {
         addTwoOrders();
-        addRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("260303/090000")}, {"Name", txt("Carol Cole")}, {"IsActive", false}});
-        addRow(QStringLiteral("RNR.DB"), {{"OrderNo", txt("260303/090000")}, {"Name", txt("COLE")},
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("260303/090000")}, {"Name", txt("Carol Cole")}, {"IsActive", false}});
+        testdb::writeRow(QStringLiteral("RNR.DB"), {{"OrderNo", txt("260303/090000")}, {"Name", txt("COLE")},
                                           {"CurrentLocation", txt("In Workyard")}, {"RemoveBefore", QDate(2026, 4, 1)}});
         engine::TableView rnr(connection(), data::tableDef(QStringLiteral("RNR.DB")));
         rnr.open();
@@ -677,7 +653,7 @@ private slots:
         orders().refresh();
         QCOMPARE(orders().recordCount(), 2);
         // The connection writes again afterwards.
-        addRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("260303/090000")}});
+        testdb::writeRow(QStringLiteral("OrderHead.DB"), {{"OrderNo", txt("260303/090000")}});
         orders().refresh();
         QCOMPARE(orders().recordCount(), 3);
     }
@@ -804,7 +780,7 @@ private slots:
                                            "WHERE r.orderno = o.orderno) ORDER BY o.rid"));
         QVERIFY(!plain.isEmpty() && !paid.isEmpty() && !rnr.isEmpty());
         // An inscription revision on the plain order, so that the revisions list has a row.
-        addRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", plain}, {"Index", 1.0}, {"ChangeDate", QDate(2026, 3, 2)},
+        testdb::writeRow(QStringLiteral("IncyLog.DB"), {{"OrderNo", plain}, {"Index", 1.0}, {"ChangeDate", QDate(2026, 3, 2)},
                                               {"Reason", txt("CHANGED AT CUSTOMERS REQUEST")}, {"Incy", txt("IN LOVING MEMORY")}});
         engine::TableView heads(connection(), data::tableDef(QStringLiteral("OrderHead.DB")));
         heads.setFilter(QStringLiteral("(IsActive = True)"));

@@ -2,7 +2,10 @@
 
 #include "TestDb.h"
 #include "data/Alias.h"
+#include "data/Catalogue.h"
 #include "data/Schema.h"
+
+#include "engine/TableView.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +30,24 @@ DataFolder::~DataFolder()
 {
     data::Alias::release();
     QDir::setCurrent(m_oldDir);
+}
+
+qint64 writeRow(const QString& table, const QVariantMap& values)
+{
+    engine::TableView t(data::Alias::connection(), data::tableDef(table));
+    t.open();
+    t.append();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        t.setValue(it.key(), it.value());
+    t.post();
+    return t.rowId();
+}
+
+QVariant storedValue(const QString& table, qint64 rowId, const QString& field)
+{
+    engine::TableView t(data::Alias::connection(), data::tableDef(table));
+    t.open();
+    return t.gotoRowId(rowId) ? t.value(field) : QVariant();
 }
 
 }  // namespace testdb

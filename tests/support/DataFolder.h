@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 namespace testdb {
 
@@ -21,5 +22,11 @@ private:
     QTemporaryDir m_dir;
     QString m_oldDir;
 };
+
+// A row written straight into a table of the current database, without the program's
+// new-record defaults; answers its row id.
+qint64 writeRow(const QString& table, const QVariantMap& values);
+// A field of a row as stored, or an invalid value when there is no such row.
+QVariant storedValue(const QString& table, qint64 rowId, const QString& field);
 
 }  // namespace testdb
