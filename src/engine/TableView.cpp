@@ -213,14 +213,20 @@ void TableView::appendRows(const QStringList& fields, const QList<QVariantList>&
     } catch (...) {
         // Nothing half made stays behind: not the row being filled, nor the rows the
         // rollback took back.
+        resyncAfterRollback();
+        throw;
+    }
+}
+
+void TableView::resyncAfterRollback() noexcept
+{
+    try {
         if (isEditing())
             cancel();
-        try {
-            reload();
-        } catch (const DbError&) {
-            // The database is failing; the view reads again when it is next used.
-        }
-        throw;
+        touch();
+        refresh();
+    } catch (const std::exception&) {
+        // The database is failing; the view reads again when it is next used.
     }
 }
 

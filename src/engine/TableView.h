@@ -42,6 +42,9 @@ public:
     void deleteAll();
     // Deletes every row of the table (not just those the view shows).
     void emptyTable();
+    // After a rollback took back writes this view was told of: drops an edit in progress
+    // and reads the rows again. Never throws; a failing database is read when next used.
+    void resyncAfterRollback() noexcept;
     // Adds one row for each list of `values`, given for `fields` in that order, and ends on
     // the last row added. The caller gives every value the rows need: the new-record
     // handler does not run (the master's link values are still filled in). The rows are

@@ -146,16 +146,8 @@ PaymentsState OrderPayments::recountInTransaction()
 
 void OrderPayments::resync()
 {
-    for (engine::TableView* v : {m_dm.PaymentsTable, m_dm.OrderHeadTable}) {
-        try {
-            if (v->isEditing())
-                v->cancel();
-            engine::Connection::touch(v->table().sqlName());
-            v->refresh();
-        } catch (const std::exception&) {
-            // The database is failing; the next use of the view reads it again.
-        }
-    }
+    for (engine::TableView* v : {m_dm.PaymentsTable, m_dm.OrderHeadTable})
+        v->resyncAfterRollback();
 }
 
 double OrderPayments::due() const

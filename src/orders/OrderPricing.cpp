@@ -413,16 +413,8 @@ OrderPricing::Stored OrderPricing::store(const LinePlan& plan, const QList<LineD
 void OrderPricing::resyncAfterRollback()
 {
     // The views were told of writes that the rollback took back: make them read again.
-    for (TableView* v : {m_dm.OrderLineTable, m_dm.OrderHeadTable}) {
-        try {
-            if (v->isEditing())
-                v->cancel();
-            engine::Connection::touch(v->table().sqlName());
-            v->refresh();
-        } catch (const std::exception&) {
-            // The database is failing; the next use of the view reads it again.
-        }
-    }
+    for (TableView* v : {m_dm.OrderLineTable, m_dm.OrderHeadTable})
+        v->resyncAfterRollback();
 }
 
 double OrderPricing::sumPayments()
