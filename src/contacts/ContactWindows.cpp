@@ -38,6 +38,7 @@ void showNoClients()
          .content = QStringLiteral("There are no Clients in the database, if you have already created some but they "
                                    "are not showing please exit the program and try again. If you have not created "
                                    "any please use the 'New' button rather than 'Open'. "),
+         .icon = ui::Icon::Information,
          .commands = {QStringLiteral("Ok, I'll do that")}});
 }
 

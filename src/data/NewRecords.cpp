@@ -18,8 +18,6 @@ namespace {
 using engine::Dataset;
 using engine::TableView;
 
-const QString kVatRate = QStringLiteral("VATRate");
-const QString kFreeLetters = QStringLiteral("FreeLetters");
 // What an order gets when FreeLetters is missing, the same the order editor falls back to.
 constexpr double kDefaultFreeLetters = 120;
 
@@ -57,8 +55,8 @@ void newOrder(TOrderDM& dm, Dataset& d)
     letters.setFiltered(false);
 
     // 2. The settings, before anything is stored.
-    const double vat = Options::readNumber(*dm.OptionsTable, kVatRate);
-    const double freeLetters = Options::readNumber(*dm.OptionsTable, kFreeLetters, kDefaultFreeLetters);
+    const double vat = Options::readNumber(*dm.OptionsTable, Options::VatRateKey);
+    const double freeLetters = Options::readNumber(*dm.OptionsTable, Options::FreeLettersKey, kDefaultFreeLetters);
     const QString footer = NewRecords::defaultFooter(dm);
 
     // 3-16. Numbering and storing are one step, so no other workstation takes the number.
@@ -164,7 +162,7 @@ void NewRecords::attach(TOrderDM& dm)
         set(d, "Index", sequence(d));
         set(d, "OrderNo", currentOrderNo());
         set(d, "Description", Numbering::orderStyleNumber(platform::Clock::now()));
-        set(d, "VATRate", Options::readNumber(*dm.OptionsTable, kVatRate));
+        set(d, "VATRate", Options::readNumber(*dm.OptionsTable, Options::VatRateKey));
         set(d, "IsAddition", false);
         set(d, "IsSundry", false);
     };
@@ -242,7 +240,7 @@ void NewRecords::attach(TStockDM& dm)
     const auto stock = [&dm](Dataset& d, bool stone) {
         set(d, "IsStone", stone);
         set(d, "Active", true);
-        set(d, "Vatrate", Options::readNumber(*dm.OptionsTable, kVatRate));
+        set(d, "Vatrate", Options::readNumber(*dm.OptionsTable, Options::VatRateKey));
         d.post();
     };
     dm.StonesTable->onNewRecord = [stock](Dataset& d) { stock(d, true); };

@@ -24,6 +24,11 @@ public:
     // Reads a number from a setting's text; nothing when it is not one.
     static std::optional<double> toNumber(const QString& text);
 
+    // The settings the pricing of an order reads: the VAT rate in percent and the number
+    // of inscription letters that cost nothing.
+    static inline const QString VatRateKey = QStringLiteral("VATRate");
+    static inline const QString FreeLettersKey = QStringLiteral("FreeLetters");
+
     // The administrator PIN of the order editor's administration shortcut. Only a salted
     // hash of it is kept, under AdminPinKey; while that key is missing the PIN is
     // DefaultAdminPin, whose hash is stored the first time it is asked about. A PIN is

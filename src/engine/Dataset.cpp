@@ -211,6 +211,16 @@ void Dataset::syncWithTable()
 {
     if (!isActive() || isEditing() || m_idsGeneration == generation())
         return;
+    refetchIdsStayingOnRow();
+    if (m_ids.empty())
+        m_bof = m_eof = true;
+    notifyLayout();
+    loadCurrent();
+    notifyCurrent();
+}
+
+void Dataset::refetchIdsStayingOnRow()
+{
     const qint64 id = rowId();
     const int oldPos = m_pos;
     m_ids = fetchIds();
@@ -221,11 +231,6 @@ void Dataset::syncWithTable()
     if (p < 0 && !m_ids.empty())
         p = std::clamp(oldPos, 0, int(m_ids.size()) - 1);
     m_pos = m_ids.empty() ? -1 : p;
-    if (m_ids.empty())
-        m_bof = m_eof = true;
-    notifyLayout();
-    loadCurrent();
-    notifyCurrent();
 }
 
 bool Dataset::gotoRowId(qint64 id)
@@ -459,16 +464,7 @@ void Dataset::refresh()
     requireActive("refresh");
     checkBrowseMode();
     beforeRefresh();
-    const qint64 id = rowId();
-    const int oldPos = m_pos;
-    m_ids = fetchIds();
-    idsFetched();
-    dropPositionIndex();
-    dropBlocks();
-    int p = positionOf(id);
-    if (p < 0 && !m_ids.empty())
-        p = std::clamp(oldPos, 0, int(m_ids.size()) - 1);
-    m_pos = m_ids.empty() ? -1 : p;
+    refetchIdsStayingOnRow();
     m_bof = m_eof = m_ids.empty();
     notifyLayout();
     afterMove();

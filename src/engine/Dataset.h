@@ -226,6 +226,9 @@ private:
     // Another view of this program changed the table since the rows were fetched: fetch
     // them again, staying on the current row.
     void syncWithTable();
+    // Fetches the row identities again and stays on the current row, or on the row at its
+    // old position when it is gone.
+    void refetchIdsStayingOnRow();
     void idsFetched();
     void dropPositionIndex()
     {

@@ -387,17 +387,22 @@ void TableView::prepareOpen()
     m_schemaChecked = true;
 }
 
+QString TableView::recordFilterColumns() const
+{
+    QString columns;
+    if (recordFilterActive())
+        for (const QString& f : recordFilterFields())
+            columns += QStringLiteral(", ") + col(fieldByName(f).name());
+    return columns;
+}
+
 std::vector<qint64> TableView::fetchIds()
 {
     QVariantList binds;
     const QString where = whereSql(binds);
-    QStringList rf;
-    if (recordFilterActive())
-        for (const QString& f : recordFilterFields())
-            rf << col(fieldByName(f).name());
     const QString sql = QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 ORDER BY %5")
                             .arg(col(QString::fromLatin1(kRowIdColumn)),
-                                 rf.isEmpty() ? QString() : QStringLiteral(", ") + rf.join(QStringLiteral(", ")),
+                                 recordFilterColumns(),
                                  m_connection->dialect().table(m_table), where, orderBy());
     QSqlQuery& q = m_connection->execCached(sql, binds);
     std::vector<qint64> ids;
@@ -455,15 +460,11 @@ bool TableView::admits(qint64 id) const
         return true;
     QVariantList binds;
     const QString where = whereSql(binds);
-    QStringList rf;
-    if (recordFilterActive())
-        for (const QString& f : recordFilterFields())
-            rf << col(fieldByName(f).name());
     binds.prepend(id);
     QSqlQuery& q = m_connection->execCached(
         QStringLiteral("SELECT %1%2 FROM %3 WHERE %1 = ? AND %4")
             .arg(col(QString::fromLatin1(kRowIdColumn)),
-                 rf.isEmpty() ? QString() : QStringLiteral(", ") + rf.join(QStringLiteral(", ")),
+                 recordFilterColumns(),
                  m_connection->dialect().table(m_table), where),
         binds);
     const bool admitted = q.next() && passesRecordFilter(q, 1);

@@ -75,6 +75,9 @@ private:
     // The SQL spelling of the view's field at `index`, worked out once.
     const QString& quotedField(int index) const;
     QString col(const QString& field) const;
+    // ", a, b": the columns the record filter reads, to follow the row identity in a
+    // SELECT; empty while no record filter is on.
+    QString recordFilterColumns() const;
     // The INSERT for the fields marked `present`, made once for each such set.
     const QString& insertSql(const QBitArray& present, bool returning) const;
     QString orderBy() const;

@@ -18,7 +18,6 @@ using engine::TableView;
 
 const QString kTitle = QStringLiteral("Order Pricing");
 const QString kUnchanged = QStringLiteral("The order was not changed.");
-const QString kVatRateKey = QStringLiteral("VATRate");
 
 // The stock items behind the four fixed extras, in the order of the ExtrasPrice slots.
 const char* const kExtraNames[4] = {"Extra Flower Container", "New Foundations", "NAMM Pinnings", "Picture Frame"};
@@ -95,7 +94,7 @@ OrderPricing::OrderPricing() : OrderPricing(*data::OrderDM, data::VaseDM) {}
 double OrderPricing::optionsVatRate(QString& error)
 {
     try {
-        return data::Options::readNumber(*m_dm.OptionsTable, kVatRateKey);
+        return data::Options::readNumber(*m_dm.OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
         error = e.message();
         return 0;
@@ -563,7 +562,7 @@ std::optional<double> OrderPricing::inscriptionCost(const EditorValues& editor)
 std::optional<double> OrderPricing::defaultFreeLetters(double orderFreeLetters)
 {
     constexpr int kFallback = 120;
-    const std::optional<QString> setting = data::Options::read(*m_dm.OptionsTable, QStringLiteral("FreeLetters"));
+    const std::optional<QString> setting = data::Options::read(*m_dm.OptionsTable, data::Options::FreeLettersKey);
     int standard = kFallback;
     if (!setting) {
         ui::prompts().showMessage(QStringLiteral("Error - free letters missing from options defaulting to 120"));

@@ -821,7 +821,7 @@ void TOrderForm::showFreeLetters(double freeLetters)
 std::optional<double> TOrderForm::freshVatRate()
 {
     try {
-        return data::Options::readNumber(*dm().OptionsTable, QStringLiteral("VATRate"));
+        return data::Options::readNumber(*dm().OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
         ui::prompts().error(title(), e.message());
         return std::nullopt;

@@ -401,7 +401,7 @@ bool TMainForm::checkFontOnFirstShowing()
 void TMainForm::askVatRateIfMissing()
 {
     engine::TableView& options = *data::OrderDM->OptionsTable;
-    const QString key = QStringLiteral("VATRate");
+    const QString& key = data::Options::VatRateKey;
     if (data::Options::read(options, key))
         return;
     // Whatever closes the box, its text is the rate from now on.
@@ -415,7 +415,7 @@ void TMainForm::askVatRateIfMissing()
 void TMainForm::reportSetupProblems()
 {
     const std::optional<QString> freeLetters =
-        data::Options::read(*data::OrderDM->OptionsTable, QStringLiteral("FreeLetters"));
+        data::Options::read(*data::OrderDM->OptionsTable, data::Options::FreeLettersKey);
     QStringList missing;
     engine::TableView& stock = *data::OrderDM->AllStockTable;
     for (const QString& item : shell::FixedStockItems)
@@ -878,16 +878,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::OpenClientItemClick()
 {
-    if (data::OrderDM->ClientTable->isEmpty()) {
-        ui::prompts().taskDialog(
-            {.title = QStringLiteral("No Clients"),
-             .instruction = QStringLiteral("No Clients"),
-             .content = QStringLiteral("There are no Clients in the database, if you have already created some but they "
-                                       "are not showing please exit the program and try again. If you have not created "
-                                       "any please use the 'New' button rather than 'Open'. "),
-             .icon = ui::Icon::Information,
-             .commands = {QStringLiteral("Ok, I'll do that")}});
-    }
+    if (data::OrderDM->ClientTable->isEmpty())
+        contacts::showNoClients();
     openContactList();
 }
 

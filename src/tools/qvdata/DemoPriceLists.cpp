@@ -453,7 +453,7 @@ void writeVerses()
 PriceLists writePriceLists(Random& random, DemoData::Volumes& volumes)
 {
     PriceLists lists;
-    lists.vatRate = data::Options::readNumber(*data::OrderDM->OptionsTable, QStringLiteral("VATRate"));
+    lists.vatRate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
     writeOptions(lists);
     writePlaces(lists);
     writeStock(random, lists);

@@ -53,7 +53,7 @@ void settingProblems(engine::Connection& c, QStringList& out)
 {
     if (!readable(c, QStringLiteral("Options.db"), {QStringLiteral("OptionName"), QStringLiteral("OptionValue")}))
         return;
-    for (const QString key : {QStringLiteral("VATRate"), QStringLiteral("FreeLetters")}) {
+    for (const QString& key : {data::Options::VatRateKey, data::Options::FreeLettersKey}) {
         QSqlQuery q = select(c, QStringLiteral("Options.db"), QStringLiteral("OptionValue"), {QStringLiteral("OptionName")},
                              {key});
         if (!q.next()) {
@@ -145,10 +145,10 @@ void Seed::write(engine::Connection& c)
 {
     engine::Transaction t(c);
     RowWriter::insertRow(c, QStringLiteral("Options.db"),
-                         Row{{QStringLiteral("OptionName"), QStringLiteral("VATRate")},
+                         Row{{QStringLiteral("OptionName"), data::Options::VatRateKey},
                              {QStringLiteral("OptionValue"), QString::number(VatRate)}});
     RowWriter::insertRow(c, QStringLiteral("Options.db"),
-                         Row{{QStringLiteral("OptionName"), QStringLiteral("FreeLetters")},
+                         Row{{QStringLiteral("OptionName"), data::Options::FreeLettersKey},
                              {QStringLiteral("OptionValue"), QString::number(FreeLetters)}});
 
     // The fixed extras are accessories, priced like any stock item the stock card makes.
