@@ -183,7 +183,9 @@ TableDef orderHead()
     }, {named("iDueDate", "DueDate"), named("iOrderDate", "OrderDate"),
         by("OrderNo"), by("ClientID"),
         // The job board's usual list: the active orders in due-date order, read from the index alone.
-        IndexDef{QString(), {QStringLiteral("IsActive"), QStringLiteral("DueDate")}, false}}};
+        IndexDef{QString(), {QStringLiteral("IsActive"), QStringLiteral("DueDate")}, false},
+        // The same list sorted by order date; without it the board walks every order's row.
+        IndexDef{QString(), {QStringLiteral("IsActive"), QStringLiteral("OrderDate")}, false}}};
 }
 
 // ---- Order detail records: each row is tied to its order by OrderNo ---------------------
