@@ -29,6 +29,7 @@ void BadgeButton::setBadge(const QString& text)
     if (text == m_badge)
         return;
     m_badge = text;
+    updateGeometry();
     update();
 }
 
@@ -58,15 +59,42 @@ bool BadgeButton::hasShadow() const
     return qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()) != nullptr;
 }
 
-QRect BadgeButton::badgeRect() const
+QSize BadgeButton::badgeSize() const
 {
     if (m_badge.isEmpty())
         return {};
     const QFontMetrics fm(badgeFont(font()));
     const int h = fm.height() + 2;
-    const int w = std::max(h, fm.horizontalAdvance(m_badge) + h / 2 + 2);
+    return {std::max(h, fm.horizontalAdvance(m_badge) + h / 2 + 2), h};
+}
+
+QRect BadgeButton::badgeRect() const
+{
+    const QSize size = badgeSize();
+    if (size.isEmpty())
+        return {};
     // Inside the button, so it is painted with it and clipped by nothing.
-    return QRect(std::max(0, width() - w - 1), 1, std::min(w, width()), h);
+    return QRect(std::max(0, width() - size.width() - 1), 1, std::min(size.width(), width()), size.height());
+}
+
+// The badge takes room beside the caption, so the button asks for room for both side by
+// side: a layout then keeps the whole caption in view. A button that is wide enough
+// already (the push button's minimum width) asks for nothing more.
+QSize BadgeButton::sizeHint() const
+{
+    const QSize caption = QPushButton::sizeHint();
+    const int badge = badgeSize().width();
+    if (badge == 0)
+        return caption;
+    // The caption's own width and the badge's, plus the frame's margins.
+    const QFontMetrics fm(font());
+    const int captionWidth = fm.horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+    return QSize(std::max(caption.width(), captionWidth + badge + 12), caption.height());
+}
+
+QSize BadgeButton::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void BadgeButton::paintEvent(QPaintEvent* event)

@@ -30,10 +30,15 @@ public:
     // Where the bubble is drawn, in the button's coordinates (empty without a badge).
     QRect badgeRect() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize badgeSize() const;
+
     QString m_badge;
     QColor m_color{0xd9, 0x3a, 0x2b};
 };

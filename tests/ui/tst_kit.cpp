@@ -862,8 +862,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QImage plain = notes->grab().toImage();
 
+        const QSize bare = notes->sizeHint();
         notes->setBadge(QStringLiteral("Notes"));
         QCOMPARE(notes->badge(), QStringLiteral("Notes"));
+        // A layout gives the button room for its whole caption beside the badge.
+        const int caption = notes->fontMetrics().horizontalAdvance(QStringLiteral("Order Notes"));
+        QVERIFY(notes->minimumSizeHint().width() >= caption + notes->badgeRect().width());
+        QVERIFY(notes->sizeHint().width() >= bare.width());
         QVERIFY(notes->rect().contains(notes->badgeRect()));
         QVERIFY(notes->badgeRect().right() >= notes->width() - 2);  // at the top right
         QVERIFY(notes->grab().toImage() != plain);
