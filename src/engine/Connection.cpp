@@ -52,6 +52,13 @@ QHash<QString, quint64>& generations()
     return g;
 }
 
+// The counters are kept under lower-case table names; views ask with that spelling
+// already, so most look-ups need no copy.
+QString counterKey(const QString& table)
+{
+    return table.isLower() ? table : table.toLower();
+}
+
 }  // namespace
 
 ConnectionParams ConnectionParams::sqlite(const QString& file, bool create)
@@ -412,17 +419,13 @@ void Connection::rollback()
 quint64 Connection::generation(const QString& table)
 {
     QMutexLocker lock(&g_generationMutex);
-    // The counters are kept under lower-case names; views ask with that spelling already.
-    const auto& counters = generations();
-    const auto it = counters.constFind(table);
-    return it != counters.constEnd() ? it.value() : counters.value(table.toLower(), 0);
+    return generations().value(counterKey(table), 0);
 }
 
 void Connection::touch(const QString& table)
 {
     QMutexLocker lock(&g_generationMutex);
-    const QString key = table.isLower() ? table : table.toLower();
-    ++generations()[key];
+    ++generations()[counterKey(table)];
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)

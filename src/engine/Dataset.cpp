@@ -627,6 +627,16 @@ void Dataset::post()
         return;
     if (onBeforePost)
         onBeforePost(*this);
+    if (m_state == DatasetState::Edit && m_changed.count(true) == 0) {
+        // Nothing was changed: the row edit() read stays current, nothing to write or read.
+        m_state = DatasetState::Browse;
+        m_modified = false;
+        emit stateChanged();
+        notifyCurrent();
+        if (onAfterPost)
+            onAfterPost(*this);
+        return;
+    }
     if (m_state == DatasetState::Insert) {
         const qint64 id = writeInsert(m_buffer, m_changed);
         m_state = DatasetState::Browse;
@@ -645,15 +655,6 @@ void Dataset::post()
             p = std::clamp(m_insertReturn, 0, int(m_ids.size()) - 1);
         m_pos = m_ids.empty() ? -1 : p;
         m_bof = m_eof = m_ids.empty();
-    } else if (m_changed.count(true) == 0) {
-        // Nothing was changed: the row edit() read stays current, nothing to write or read.
-        m_state = DatasetState::Browse;
-        m_modified = false;
-        emit stateChanged();
-        notifyCurrent();
-        if (onAfterPost)
-            onAfterPost(*this);
-        return;
     } else {
         const qint64 id = m_ids[size_t(m_pos)];
         const QBitArray changed = m_changed;

@@ -294,8 +294,8 @@ QString TableView::columns() const
     // Every row read and every locate names all the view's fields; the list is built once.
     if (m_columnsSql.isEmpty()) {
         QStringList c{col(QString::fromLatin1(kRowIdColumn))};
-        for (const Field* f : fields())
-            c << col(f->name());
+        for (int i = 0; i < fieldCount(); ++i)
+            c << quotedField(i);
         m_columnsSql = c.join(QStringLiteral(", "));
     }
     return m_columnsSql;

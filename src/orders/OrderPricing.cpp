@@ -22,6 +22,13 @@ const QString kUnchanged = QStringLiteral("The order was not changed.");
 // The stock items behind the four fixed extras, in the order of the ExtrasPrice slots.
 const char* const kExtraNames[4] = {"Extra Flower Container", "New Foundations", "NAMM Pinnings", "Picture Frame"};
 
+// A line keeps the unrounded VAT the estimate would write at once; the gross and the
+// header totals keep the three-decimal VAT.
+double storedVat(const LineDraft& line)
+{
+    return unroundedVat(line.net.toDouble(), line.vatRate);
+}
+
 QString text(const Dataset& d, const char* field)
 {
     return d.fieldByName(QString::fromLatin1(field)).asString();
@@ -343,7 +350,7 @@ PricingDisplay OrderPricing::recalculateOrder(const EditorValues& editor)
     // written rather than read back.
     Decimal estimate;
     for (const LineDraft& l : stored)
-        estimate += dec(l.net.toDouble()) + dec(unroundedVat(l.net.toDouble(), l.vatRate));
+        estimate += dec(l.net.toDouble()) + dec(storedVat(l));
     out.estimate = estimateOf(estimate);
     return out;
 }
@@ -371,13 +378,11 @@ OrderPricing::Stored OrderPricing::store(const LinePlan& plan, const QList<LineD
     out.payments = m_dm.PaymentsTable->recordCount();
     out.balance = clampedBalance(totals.gross, dec(out.paid));
     lines.deleteAll();  // by the order number, so with any line just added elsewhere
-    // The line keeps the unrounded VAT the estimate would write at once; the gross and the
-    // header totals keep the three-decimal VAT.
     QList<QVariantList> rows;
     rows.reserve(stored.size());
     for (const LineDraft& l : stored)
-        rows.append({orderNo, l.index, l.description, l.net.toDouble(), l.vatRate,
-                     unroundedVat(l.net.toDouble(), l.vatRate), l.gross.toDouble(), l.isAddition, l.isSundry});
+        rows.append({orderNo, l.index, l.description, l.net.toDouble(), l.vatRate, storedVat(l), l.gross.toDouble(),
+                     l.isAddition, l.isSundry});
     lines.appendRows({QStringLiteral("OrderNo"), QStringLiteral("Index"), QStringLiteral("Description"),
                       QStringLiteral("PriceExcVAT"), QStringLiteral("VATRate"), QStringLiteral("VAT"),
                       QStringLiteral("PriceIncVAT"), QStringLiteral("IsAddition"), QStringLiteral("IsSundry")},
