@@ -1,10 +1,12 @@
 // The Paradox reader over tables written with ParadoxWriter, its errors on damaged files,
-// the Windows-1252 codec and the RTF reader.
+// the values it reads as empty and reports, the code pages and the RTF reader.
 
 #include "tools/paradox/ParadoxTable.h"
 #include "tools/paradox/ParadoxWriter.h"
 #include "tools/paradox/Rtf.h"
 #include "tools/paradox/Windows1252.h"
+
+#include "support/AsOtherUser.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +15,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QtEndian>
 #include <QtTest>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 Q_DECLARE_METATYPE(paradox::FieldSpec)
 
@@ -98,6 +104,50 @@ QString writeContacts(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("Contacts.db"));
     ParadoxWriter::write(path, contactFields(), contactRows());
     return path;
+}
+
+// Where the rows of a table written by ParadoxWriter end: its rows all sit in the first
+// data block, after the header and the block's 6-byte head.
+qint64 rowsEnd(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = file.read(0x0A);
+    const int recordSize = qFromLittleEndian<quint16>(h.constData());
+    const int headerSize = qFromLittleEndian<quint16>(h.constData() + 2);
+    const qint32 rows = qFromLittleEndian<qint32>(h.constData() + 6);
+    return headerSize + 6 + qint64(rows) * recordSize;
+}
+
+// The stored forms of values, as Paradox keeps them (big-endian, sign bit flipped).
+QByteArray longBytes(qint64 value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(quint32(qint32(value)) ^ 0x80000000u, bytes.data());
+    return bytes;
+}
+
+QByteArray dayBytes(const QDate& date) {
+    return longBytes(date.toJulianDay() - 1721425);  // Paradox's day 1 is 1 January of year 1
+}
+
+QByteArray doubleBytes(double value) {
+    quint64 raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    raw = std::signbit(value) ? ~raw : raw | 0x8000000000000000ull;
+    QByteArray bytes(8, '\0');
+    qToBigEndian<quint64>(raw, bytes.data());
+    return bytes;
+}
+
+// A BCD value: the head byte (sign, decimals it is laid out with), then the 32 digit
+// nibbles given as hex text, inverted for a negative number.
+QByteArray bcdBytes(bool positive, int decimals, const QByteArray& nibbles) {
+    QByteArray digits = QByteArray::fromHex(nibbles);
+    if (!positive) {
+        for (char& c : digits)
+            c = char(~c);
+    }
+    return char((positive ? 0x80 : 0x00) | decimals) + digits;
 }
 
 void readEverything(const QString& path) {
@@ -241,7 +291,7 @@ private slots:
         } else if (damage == "header only") {
             QVERIFY(db.resize(0x800));
         } else if (damage == "cut data") {
-            QVERIFY(db.resize(dbSize - 100));
+            QVERIFY(db.resize(rowsEnd(path) - 100));
         } else if (damage == "record size") {
             QVERIFY(db.open(QIODevice::ReadWrite));
             db.seek(0);
@@ -307,6 +357,199 @@ private slots:
         QVERIFY(failures > 0);
     }
 
+    // A value whose bytes make no sense for its field reads as empty and comes back as a
+    // BadValue naming its row and field, with its raw bytes; the rest of the row is read.
+    // Dates run from 1 January 100 to 31 December 9999, as in Paradox. A BCD number is
+    // read as far as the field's precision: files carry junk in the nibbles past it.
+    void unreadableValuesReadAsEmptyAndAreReported_data() {
+        QTest::addColumn<FieldSpec>("field");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QVariant>("value");     // null where the value is bad
+        QTest::addColumn<QString>("problem");    // empty where it is fine
+        QTest::addColumn<QString>("reading");
+
+        const FieldSpec date{"Died", FieldKind::Date};
+        const FieldSpec stamp{"Stamp", FieldKind::Timestamp};
+        const FieldSpec bcd2{"Amount", FieldKind::BCD, 2};
+        const QString outsideDate = "a date outside 1 January 100 to 31 December 9999";
+        const QString outsideStamp = "a timestamp outside 1 January 100 to 31 December 9999";
+        const QString noDigit = "a BCD number with a digit that is none";
+        const auto day = [](const QDate& d) { return double(d.toJulianDay() - 1721425) * 86400000.0; };
+
+        QTest::newRow("first date") << date << dayBytes(QDate(100, 1, 1)) << QVariant(QDate(100, 1, 1)) << "" << "";
+        QTest::newRow("last date") << date << dayBytes(QDate(9999, 12, 31)) << QVariant(QDate(9999, 12, 31)) << "" << "";
+        QTest::newRow("date in year 99") << date << dayBytes(QDate(99, 12, 31)) << QVariant() << outsideDate << "99-12-31";
+        QTest::newRow("date in year 10000") << date << dayBytes(QDate(10000, 1, 1)) << QVariant() << outsideDate
+                                            << "10000-01-01";
+        QTest::newRow("date in year 200000") << date << dayBytes(QDate(200000, 6, 1)) << QVariant() << outsideDate
+                                             << "200000-06-01";
+        QTest::newRow("date before year 1") << date << longBytes(-5) << QVariant() << outsideDate << "-1-12-26";
+        QTest::newRow("date with its sign bit lost") << date << QByteArray("\x00\x00\x00\x01", 4) << QVariant()
+                                                     << outsideDate << "-5879611-06-23";
+        QTest::newRow("time past midnight") << FieldSpec{"At", FieldKind::Time} << longBytes(86400000) << QVariant()
+                                            << "a time outside 00:00 to 24:00" << "86400000 ms";
+        QTest::newRow("timestamp in range")
+            << stamp << doubleBytes(day(QDate(9999, 12, 31)) + 3600000.0)
+            << QVariant(QDateTime(QDate(9999, 12, 31), QTime(1, 0), Qt::UTC)) << "" << "";
+        QTest::newRow("timestamp before year 1") << stamp << doubleBytes(-1000.0) << QVariant() << outsideStamp
+                                                 << "-1-12-30";
+        QTest::newRow("timestamp in year 10000") << stamp << doubleBytes(day(QDate(10000, 1, 1))) << QVariant()
+                                                 << outsideStamp << "10000-01-01";
+        QTest::newRow("timestamp not a number") << stamp << doubleBytes(std::numeric_limits<double>::quiet_NaN())
+                                                << QVariant() << outsideStamp << "";
+
+        QTest::newRow("BCD")
+            << bcd2 << bcdBytes(true, 2, "00000000000000000000000000123456") << QVariant(1234.56) << "" << "";
+        QTest::newRow("BCD negative")
+            << bcd2 << bcdBytes(false, 2, "00000000000000000000000000012550") << QVariant(-125.5) << "" << "";
+        QTest::newRow("BCD junk past the precision")
+            << bcd2 << bcdBytes(true, 4, "0000000000000000000000001234565F") << QVariant(1234.56) << "" << "";
+        QTest::newRow("BCD many decimals, junk past the precision")
+            << FieldSpec{"Rate", FieldKind::BCD, 6} << bcdBytes(true, 10, "0000000000000000003141592653EFEF")
+            << QVariant(3141.592653) << "" << "";
+        QTest::newRow("BCD with a digit that is none")
+            << bcd2 << bcdBytes(true, 2, "00000000000000000000000000A23456") << QVariant() << noDigit << "";
+        QTest::newRow("BCD laid out with more than 32 decimals")
+            << bcd2 << bcdBytes(true, 0x3F, "00000000000000000000000000123456") << QVariant() << noDigit << "";
+    }
+
+    void unreadableValuesReadAsEmptyAndAreReported() {
+        QFETCH(FieldSpec, field);
+        QFETCH(QByteArray, raw);
+        QFETCH(QVariant, value);
+        QFETCH(QString, problem);
+        QFETCH(QString, reading);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Values.db");
+        ParadoxWriter::write(path, {{"Name", FieldKind::Alpha, 10}, field}, {{"before", raw}, {"after", QVariant()}});
+        ParadoxTable table(path);
+        QList<BadValue> bad;
+        const QVariantList row = table.row(0, &bad);
+        QCOMPARE(row[0], QVariant("before"));
+        if (problem.isEmpty()) {
+            QCOMPARE(bad.size(), 0);
+            if (value.typeId() == QMetaType::Double)
+                QCOMPARE(row[1].toDouble(), value.toDouble());
+            else
+                QCOMPARE(row[1], value);
+        } else {
+            QVERIFY2(!row[1].isValid(), qPrintable(row[1].toString()));
+            QCOMPARE(bad.size(), 1);
+            QCOMPARE(bad[0].row, 0);
+            QCOMPARE(bad[0].field, 1);
+            QCOMPARE(bad[0].problem, problem);
+            QCOMPARE(bad[0].reading, reading);
+            QCOMPARE(bad[0].raw, raw);
+            QCOMPARE(bad[0].rawHex(), QString::fromLatin1(raw.toHex(' ')));
+        }
+        // The next row reads as usual.
+        bad.clear();
+        QCOMPARE(table.row(1, &bad), QVariantList({"after", QVariant()}));
+        QVERIFY(bad.isEmpty());
+    }
+
+    // Paradox may leave the unused end of a table's last block out of the file: that is
+    // no damage. Only a row the header counts lying beyond the end is.
+    void fileEndingInsideItsLastBlock_data() {
+        QTest::addColumn<bool>("fromHeader");  // whether `cut` counts from the end of the header
+        QTest::addColumn<int>("cut");          // else from the end of the last row
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("right after the last row") << false << 0 << true;
+        QTest::newRow("in the free room after it") << false << 40 << true;
+        QTest::newRow("inside the last row") << false << -1 << false;
+        QTest::newRow("inside the block's head") << true << 2 << false;
+    }
+
+    void fileEndingInsideItsLastBlock() {
+        QFETCH(bool, fromHeader);
+        QFETCH(int, cut);
+        QFETCH(bool, readable);
+        QTemporaryDir dir;
+        const QString path = writeContacts(dir);
+        QFile db(path);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const qint64 headerSize = qFromLittleEndian<quint16>(db.read(4).constData() + 2);
+        db.close();
+        const qint64 end = (fromHeader ? headerSize : rowsEnd(path)) + cut;
+        QVERIFY(end < db.size());
+        QVERIFY(db.resize(end));
+        if (readable) {
+            ParadoxTable table(path);
+            QCOMPARE(table.rows().size(), contactRows().size());
+            QCOMPARE(table.row(3)[0], QVariant(42));
+            return;
+        }
+        try {
+            readEverything(path);
+            QFAIL("a table whose rows lie beyond its end was read");
+        } catch (const ParadoxError& e) {
+            QVERIFY2(e.message().contains("Contacts.db") && e.message().contains("truncated"), qPrintable(e.message()));
+        }
+    }
+
+    // Text and memos, and the field names, are decoded in the code page the header
+    // names; Windows-1252 where it names none or one the system does not know.
+    void decodesTheCodePageTheHeaderNames_data() {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("DOS Latin 1") << 850 << QByteArray("\x9c" "5 Caf\x82") << QString::fromUtf8("£5 Café")
+                                     << "code page 850" << true;
+        QTest::newRow("DOS US") << 437 << QByteArray("\x9c" "5") << QString::fromUtf8("£5") << "code page 437" << true;
+        QTest::newRow("DOS Cyrillic") << 866 << QByteArray("\x8f\xa5\xe2\xe0") << QString::fromUtf8("Петр")
+                                      << "code page 866" << true;
+        QTest::newRow("Windows Cyrillic") << 1251 << QByteArray("\xcf\xe5\xf2\xf0") << QString::fromUtf8("Петр")
+                                          << "code page 1251" << true;
+        QTest::newRow("Windows-1252") << 1252 << QByteArray("\x9c\x80") << QString::fromUtf8("œ€") << "Windows-1252"
+                                      << true;
+        QTest::newRow("none named") << 0 << QByteArray("\x9c") << QString::fromUtf8("œ") << "Windows-1252" << true;
+        QTest::newRow("unknown") << 9999 << QByteArray("\x9c") << QString::fromUtf8("œ") << "Windows-1252" << false;
+    }
+
+    void decodesTheCodePageTheHeaderNames() {
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Names.db");
+        const QByteArray memo = bytes.repeated(200);  // beyond the record: in the blob file
+        ParadoxWriter::write(path, {{"Name", FieldKind::Alpha, 20}, {"Notes", FieldKind::Memo, 1}}, {{bytes, memo}},
+                             codePage);
+        ParadoxTable table(path);
+        QCOMPARE(table.codePage(), codePage);
+        QCOMPARE(table.textCodePage().name(), name);
+        QCOMPARE(table.textCodePage().known(), known);
+        const QVariantList row = table.row(0);
+        QCOMPARE(row[0].toString(), text);
+        QCOMPARE(row[1].toString(), text.repeated(200));
+    }
+
+    // Copies taken off a CD or a share are read-only; reading never asks for more.
+    void readsReadOnlyCopies() {
+        QTemporaryDir dir;
+        const QString path = writeContacts(dir);
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        QVERIFY(QFile::setPermissions(dir.filePath("Contacts.MB"), readOnly));
+        QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        {
+            AsOtherUser user;
+            QVERIFY(user.ok());
+            try {
+                ParadoxTable table(path);
+                QCOMPARE(table.rows().size(), contactRows().size());
+                QCOMPARE(table.row(2)[3].toString(), longMemo());
+            } catch (const ParadoxError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
     void writerRefusesValuesThatDoNotFit_data() {
         QTest::addColumn<FieldSpec>("field");
         QTest::addColumn<QVariant>("value");
@@ -314,6 +557,7 @@ private slots:
         QTest::newRow("short out of range") << FieldSpec{"N", FieldKind::Short} << QVariant(40000);
         QTest::newRow("not a date") << FieldSpec{"D", FieldKind::Date} << QVariant("tomorrow");
         QTest::newRow("not a number") << FieldSpec{"M", FieldKind::Money} << QVariant("lots");
+        QTest::newRow("raw bytes of another size") << FieldSpec{"D", FieldKind::Date} << QVariant(QByteArray(3, '\x01'));
     }
 
     void writerRefusesValuesThatDoNotFit() {

@@ -5,6 +5,7 @@
 // damaged file stops it and leaves nothing behind.
 
 #include "TestDb.h"
+#include "AsOtherUser.h"
 
 #include "data/Alias.h"
 #include "data/Catalogue.h"
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QtEndian>
 
 using engine::Connection;
 using engine::ConnectionParams;
@@ -258,6 +260,20 @@ RunResult runCli(const QStringList& args)
     o.flush();
     e.flush();
     return {code, out, err};
+}
+
+// A day as a Paradox date field stores it (big-endian, sign bit flipped, day 1 is
+// 1 January of year 1).
+QByteArray dayBytes(qint64 day)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(quint32(qint32(day)) ^ 0x80000000u, bytes.data());
+    return bytes;
+}
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
 }
 
 QString plainText(const QString& richText)
@@ -621,7 +637,12 @@ private slots:
         } else {
             QVERIFY(f.open(QIODevice::ReadWrite));
             if (damage == QLatin1String("truncate")) {
-                QVERIFY(f.resize(f.size() / 2));
+                // Into the last row: the rows sit in the first block, after the header
+                // and the block's 6-byte head.
+                const QByteArray h = f.read(0x0A);
+                const qint64 rowsEnd = qFromLittleEndian<quint16>(h.constData() + 2) + 6
+                    + qint64(qFromLittleEndian<qint32>(h.constData() + 6)) * qFromLittleEndian<quint16>(h.constData());
+                QVERIFY(f.resize(rowsEnd - 1));
             } else if (damage == QLatin1String("header")) {
                 f.seek(0x21);  // the number of fields
                 f.write("\x7f\x00", 2);
@@ -647,6 +668,108 @@ private slots:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QFileInfo(file).completeBaseName()), qPrintable(run.err));
         QVERIFY(leftNothing(target));
+    }
+
+    // Values the reader cannot make sense of (a date outside the years Paradox knows, in
+    // a field the program imports or not, a BCD number with a digit that is none) are
+    // left empty and reported with their row, field and raw bytes; NUL characters leave
+    // the text with a line in the report; a table is read in the code page its header
+    // names and the report says which. The rest arrives, on either back end.
+    void reportsValuesItCannotRead()
+    {
+        Fixture fixture = Fixture::everyTable(2);
+        fixture.drop(QStringLiteral("OrderHead.DB"));
+        fixture.drop(QStringLiteral("Contacts.db"));
+        const QString from = source(fixture);
+        const QByteArray signLost("\x00\x00\x00\x01", 4);
+        const QByteArray beforeYear1 = dayBytes(-5);
+        // A BCD total: 1234.56 laid out with four decimals, junk in the last two; then a
+        // digit that is none.
+        const QByteArray total = QByteArray("\x84", 1) + QByteArray::fromHex("0000000000000000000000001234565F");
+        const QByteArray noDigit = QByteArray("\x82", 1) + QByteArray::fromHex("00000000000000000000000000A23456");
+        paradox::ParadoxWriter::write(
+            QDir(from).filePath(QStringLiteral("OrderHead.DB")),
+            {{"Index", FieldKind::AutoInc}, {"OrderNo", FieldKind::Alpha, 13}, {"OrderDate", FieldKind::Date},
+             {"Anniversary", FieldKind::Date}, {"TotalincVat", FieldKind::BCD, 2}, {"Inscription", FieldKind::Memo, 5}},
+            {{QVariant(), "Q1", QDate(200000, 6, 1), beforeYear1, total, QString::fromUtf8("IN LOVING\0 MEMORY", 17)},
+             {QVariant(), "Q2", signLost, QDate(1990, 1, 2), noDigit, "AT REST"},
+             {QVariant(), "Q3", QDate(2024, 2, 29), QVariant(), QVariant(), QVariant()}});
+        // A DOS table: "£" is 0x9C in code page 850.
+        paradox::ParadoxWriter::write(QDir(from).filePath(QStringLiteral("Contacts.db")),
+                                      {{"Index", FieldKind::AutoInc}, {"Name", FieldKind::Alpha, 40}},
+                                      {{QVariant(), QByteArray("\x9c" "5 Florists")}}, 850);
+
+        const QString target = newTarget();
+        const ParadoxImport::Report report = ParadoxImport::run(from, target);
+        const QStringList head = report.problems.filter(QRegularExpression(QStringLiteral("^OrderHead\\.DB, field")));
+        const QString all = report.problems.join(QLatin1Char('\n'));
+        QCOMPARE(head.size(), 4);
+        QVERIFY2(head[0].startsWith(QLatin1String("OrderHead.DB, field OrderDate: 2 row(s) held a date outside 1 January "
+                                                  "100 to 31 December 9999: left empty (row 1: 200000-06-01, raw bytes ")),
+                 qPrintable(all));
+        QVERIFY2(head[0].endsWith(QLatin1String("; row 2: -5879611-06-23, raw bytes 00 00 00 01)")), qPrintable(all));
+        QCOMPARE(head[1], QStringLiteral("OrderHead.DB, field Anniversary: 1 row(s) held a date outside 1 January 100 to "
+                                         "31 December 9999: left empty (row 1: -1-12-26, raw bytes %1)")
+                              .arg(hex(beforeYear1)));
+        QCOMPARE(head[2], QStringLiteral("OrderHead.DB, field TotalincVat: 1 row(s) held a BCD number with a digit that is "
+                                         "none: left empty (row 2: raw bytes %1)")
+                              .arg(hex(noDigit)));
+        QCOMPARE(head[3], QStringLiteral("OrderHead.DB, field Inscription: 1 row(s) held NUL characters, which text cannot "
+                                         "keep: removed (row 1)"));
+        QVERIFY(report.problems.contains(
+            QStringLiteral("OrderHead.DB: the field Anniversary of the source is not one the program knows; it was not imported")));
+
+        QCOMPARE(report.tables[0].table, QStringLiteral("Contacts.db"));
+        QCOMPARE(report.tables[0].codePage, QStringLiteral("code page 850"));
+        const QString text = report.text();
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\n  Contacts\\.db +1 +1  code page 850\n"))), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\n  OrderHead\\.DB +3 +3  Windows-1252\n"))), qPrintable(text));
+
+        auto c = Connection::open(paramsOf(target));
+        const TableDef& headDef = data::tableDef(QStringLiteral("OrderHead.DB"));
+        const QList<QVariantList> heads = readTable(*c, headDef);
+        QCOMPARE(heads.size(), 3);
+        const auto value = [&headDef](const QVariantList& row, const char* field) {
+            return row[headDef.fieldIndex(QString::fromLatin1(field))];
+        };
+        QVERIFY(!value(heads[0], "OrderDate").isValid());
+        QVERIFY(!value(heads[1], "OrderDate").isValid());
+        QCOMPARE(value(heads[2], "OrderDate"), QVariant(QDate(2024, 2, 29)));
+        QCOMPARE(value(heads[0], "TotalincVat").toDouble(), 1234.56);
+        QVERIFY(!value(heads[1], "TotalincVat").isValid());
+        QCOMPARE(value(heads[0], "Inscription"), QVariant(QStringLiteral("IN LOVING MEMORY")));
+        QCOMPARE(value(heads[1], "Inscription"), QVariant(QStringLiteral("AT REST")));
+        const TableDef& contactsDef = data::tableDef(QStringLiteral("Contacts.db"));
+        QCOMPARE(readTable(*c, contactsDef).value(0).value(contactsDef.fieldIndex(QStringLiteral("Name"))),
+                 QVariant(QString::fromUtf8("£5 Florists")));
+    }
+
+    // A source folder that cannot be used says why, with its path: not "holds none of the
+    // program's tables".
+    void unreadableSourceFolderNamesTheCause()
+    {
+        if (onServer())
+            QSKIP("one back end is enough");
+        const QString from = source(Fixture::everyTable(1));
+        QVERIFY(QFile::setPermissions(from, QFileDevice::Permissions()));
+        QVERIFY(AsOtherUser::openUp(dir->path()));
+        RunResult r;
+        {
+            AsOtherUser user;
+            QVERIFY(user.ok());
+            r = runCli({QStringLiteral("import-paradox"), from, dir->filePath(QStringLiteral("Locked"))});
+        }
+        QVERIFY(QFile::setPermissions(from, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("The folder %1 of Paradox tables cannot be read: Permission denied.").arg(from)),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("Locked"))));
+
+        // A table file given in place of its folder.
+        const QString file = QDir(from).filePath(QStringLiteral("Contacts.db"));
+        r = runCli({QStringLiteral("import-paradox"), file, dir->filePath(QStringLiteral("File"))});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("%1 is a file, not the folder of Paradox tables").arg(file)), qPrintable(r.err));
     }
 
     void commandLine()

@@ -1,7 +1,6 @@
 #include "tools/paradox/ParadoxTable.h"
 
 #include "tools/paradox/BlobFile.h"
-#include "tools/paradox/Windows1252.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +9,8 @@
 #include <QStringList>
 #include <QtEndian>
 #include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -35,6 +36,12 @@ constexpr int kBlockHeadSize = 6;                // next block, previous block, 
 constexpr int kMaxFields = 255;
 constexpr qint64 kDaysToJulian = 1721425;  // Paradox counts days from 1 January of year 1
 constexpr qint64 kMsPerDay = 86400000;
+constexpr int kBcdDigits = 32;
+// The years of the dates Paradox itself accepts; anything outside is damage, not a date.
+constexpr int kFirstYear = 100;
+constexpr int kLastYear = 9999;
+// A timestamp this far from day 1 in milliseconds (about year 31,000) is no date at all.
+constexpr double kMaxTimestampMs = 1e15;
 
 FieldKind kindOf(int type) {
     switch (type) {
@@ -100,36 +107,59 @@ std::optional<double> decodeDouble(const char* data) {
     return value;
 }
 
-// 17 bytes: a head byte (bit 7 set for positive, low six bits the number of decimals),
-// then 32 digits as nibbles, the last `decimals` of them after the point. A negative
-// number has every digit nibble inverted.
-std::optional<double> decodeBcd(const char* data) {
+// 17 bytes: a head byte (bit 7 set for positive, low six bits the number of decimals the
+// value is laid out with), then 32 digits as nibbles, the last `decimals` of them after the
+// point. A negative number has every digit nibble inverted. Only the whole digits and as
+// many decimals as the field's precision names are read: files written by Paradox carry
+// junk in the nibbles past it. Empty when the head byte is 0; nullopt with `bad` set when a
+// digit it reads is none.
+std::optional<double> decodeBcd(const char* data, int precision, bool& bad) {
+    bad = false;
     const auto head = static_cast<unsigned char>(data[0]);
     if (head == 0)
         return std::nullopt;
     const bool positive = head & 0x80;
     const int decimals = head & 0x3F;
-    if (decimals > 32)
+    if (decimals > kBcdDigits) {
+        bad = true;
         return std::nullopt;
+    }
+    const int firstDecimal = 2 + kBcdDigits - decimals;  // nibble index of the first decimal
+    const int end = firstDecimal + qBound(0, precision, decimals);
     QByteArray text = positive ? QByteArray() : QByteArray("-");
-    for (int i = 2; i < 34; ++i) {
+    for (int i = 2; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(data[i / 2]);
         int nibble = (i % 2) ? (byte & 0x0F) : (byte >> 4);
         if (!positive)
             nibble ^= 0x0F;
-        if (nibble > 9)
+        if (nibble > 9) {
+            bad = true;
             return std::nullopt;
-        if (i == 34 - decimals)
+        }
+        if (i == firstDecimal)
             text.append('.');
         text.append(char('0' + nibble));
     }
     bool ok = false;
     const double value = text.toDouble(&ok);
+    bad = !ok;
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 QDate dateFromDays(qint64 days) {
     return QDate::fromJulianDay(days + kDaysToJulian);
+}
+
+bool inDateRange(const QDate& date) {
+    return date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear;
+}
+
+// ISO form for any year, "-5879611-06-23" too (Qt gives none outside 0..9999).
+QString anyYearText(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 // Messages pxlib reports while we call it; the last error goes into our own message.
@@ -197,12 +227,13 @@ struct ParadoxTable::Private {
     int recordSize = 0;
     int rowCount = 0;
     int codePage = 0;
+    std::unique_ptr<CodePage> text;  // the code page text is decoded in
     qint64 fileSize = 0;
     std::optional<BlobFile> blob;
 
     ~Private() {
         if (px) {
-            PX_close(px);
+            PX_close(px);  // closes the file as well
             PX_delete(px);
         }
     }
@@ -219,7 +250,7 @@ struct ParadoxTable::Private {
     void checkBlocks(QFile& file, const char* header, int headerSize, int blockSize, int fileBlocks,
                      int recordSize);
     void open();
-    QVariant value(int row, int field, const char* record);
+    QVariant value(int row, int field, const char* record, QList<BadValue>* bad);
     QVariant blobValue(int row, int field, const char* data, int len);
 };
 
@@ -263,8 +294,8 @@ void ParadoxTable::Private::checkHeader() {
     if (encryption != 0)
         fail(QStringLiteral("is protected by a password (or its header is damaged); remove the "
                             "password with Paradox before reading it"));
-    if (qint64(headerSize) + qint64(fileBlocks) * blockCode * 0x400 > fileSize)
-        fail(QStringLiteral("is truncated: its header promises more data than the file holds"));
+    if (headerSize > fileSize)
+        fail(QStringLiteral("is truncated: it ends inside its header"));
 
     // Field sizes must add up to the record size; pxlib would otherwise read past records.
     if (!file.seek(infoOffset))
@@ -306,6 +337,11 @@ void ParadoxTable::Private::checkBlocks(QFile& file, const char* h, int headerSi
         const int used = lastRecord + recordSize;
         if (used < 0 || used % recordSize != 0 || used > blockSize - kBlockHeadSize)
             fail(QStringLiteral("is damaged: data block %1 has a wrong record count").arg(block));
+        // Paradox may leave the unused end of the last block out of the file; only rows
+        // the file does not hold make it truncated.
+        const qint64 blockStart = headerSize + qint64(block - 1) * blockSize;
+        if (blockStart + kBlockHeadSize + used > fileSize)
+            fail(QStringLiteral("is truncated: rows of data block %1 lie beyond the end of the file").arg(block));
         counted += used / recordSize;
         block = qFromLittleEndian<quint16>(head.constData());
     }
@@ -320,19 +356,28 @@ void ParadoxTable::Private::open() {
     px = PX_new3(collectPxMessage, nullptr, nullptr, nullptr, &messages);
     if (!px)
         fail(QStringLiteral("cannot be read: out of memory"));
+    // pxlib's own PX_open_file asks for write access too, which a read-only copy refuses.
     const QByteArray nativePath = QFile::encodeName(path);
-    if (PX_open_file(px, nativePath.constData()) < 0)
+    FILE* file = std::fopen(nativePath.constData(), "rb");
+    if (!file)
+        fail(QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (PX_open_fp(px, file) < 0 || !px->px_stream) {
+        std::fclose(file);
         fail(QStringLiteral("cannot be read: %1").arg(lastPxError()));
+    }
+    px->px_stream->close = px_true;  // PX_close closes it
 
     const pxhead_t* head = px->px_head;
     const int count = PX_get_num_fields(px);
     const pxfield_t* pf = PX_get_fields(px);
     if (!head || count <= 0 || !pf)
         fail(QStringLiteral("has no fields"));
+    codePage = head->px_doscodepage;
+    text = std::make_unique<CodePage>(codePage);
     int offset = 0;
     for (int i = 0; i < count; ++i) {
         Field f;
-        f.name = pf[i].px_fname ? decodeWindows1252(QByteArrayView(pf[i].px_fname)) : QString();
+        f.name = pf[i].px_fname ? text->decode(QByteArrayView(pf[i].px_fname)) : QString();
         f.paradoxType = static_cast<unsigned char>(pf[i].px_ftype);
         f.kind = kindOf(f.paradoxType);
         const int len = pf[i].px_flen;
@@ -367,7 +412,6 @@ void ParadoxTable::Private::open() {
     rowCount = PX_get_num_records(px);
     if (rowCount < 0)
         fail(QStringLiteral("has a damaged header"));
-    codePage = head->px_doscodepage;
 
     blobPath = findBlobFile(path);
     if (!blobPath.isEmpty())
@@ -398,21 +442,27 @@ QVariant ParadoxTable::Private::blobValue(int row, int field, const char* data, 
         }
     }
     if (f.kind == FieldKind::Memo || f.kind == FieldKind::FormattedMemo)
-        return decodeWindows1252(bytes);
+        return text->decode(bytes);
     return bytes;
 }
 
-QVariant ParadoxTable::Private::value(int row, int field, const char* record) {
+QVariant ParadoxTable::Private::value(int row, int field, const char* record, QList<BadValue>* bad) {
     const Field& f = fields[field];
     const char* data = record + offsets[field];
     const int len = lengths[field];
+    // A value that makes no sense reads as empty, and the caller hears of it.
+    const auto reject = [&](const QString& problem, const QString& reading = QString()) {
+        if (bad)
+            bad->append(BadValue{row, field, problem, reading, QByteArray(data, len)});
+        return QVariant();
+    };
     switch (f.kind) {
     case FieldKind::Alpha: {
         const char* end = static_cast<const char*>(std::memchr(data, 0, len));
         const int n = end ? int(end - data) : len;
         if (n == 0)
             return {};
-        return decodeWindows1252(QByteArrayView(data, n));
+        return text->decode(QByteArrayView(data, n));
     }
     case FieldKind::Memo:
     case FieldKind::FormattedMemo:
@@ -420,25 +470,34 @@ QVariant ParadoxTable::Private::value(int row, int field, const char* record) {
         return blobValue(row, field, data, len);
     case FieldKind::Date: {
         const auto days = decodeLong(data);
-        return days ? QVariant(dateFromDays(*days)) : QVariant();
+        if (!days)
+            return {};
+        const QDate date = dateFromDays(*days);
+        if (!inDateRange(date))
+            return reject(QStringLiteral("a date outside 1 January 100 to 31 December 9999"), anyYearText(date));
+        return date;
     }
     case FieldKind::Time: {
         const auto ms = decodeLong(data);
         if (!ms)
             return {};
         if (*ms < 0 || *ms >= kMsPerDay)
-            fail(QStringLiteral("has a damaged time in field %1 of row %2").arg(f.name).arg(row + 1));
+            return reject(QStringLiteral("a time outside 00:00 to 24:00"), QString::number(*ms) + QStringLiteral(" ms"));
         return QTime::fromMSecsSinceStartOfDay(*ms);
     }
     case FieldKind::Timestamp: {
         const auto ms = decodeDouble(data);
         if (!ms)
             return {};
-        if (!std::isfinite(*ms) || *ms < 0 || *ms > 1e17)
-            fail(QStringLiteral("has a damaged timestamp in field %1 of row %2").arg(f.name).arg(row + 1));
+        const QString outside = QStringLiteral("a timestamp outside 1 January 100 to 31 December 9999");
+        if (!std::isfinite(*ms) || std::abs(*ms) > kMaxTimestampMs)
+            return reject(outside);
         const auto total = qint64(std::llround(*ms));
-        return QDateTime(dateFromDays(total / kMsPerDay),
-                         QTime::fromMSecsSinceStartOfDay(int(total % kMsPerDay)), Qt::UTC);
+        const qint64 days = total >= 0 ? total / kMsPerDay : (total - kMsPerDay + 1) / kMsPerDay;
+        const QDate date = dateFromDays(days);
+        if (!inDateRange(date))
+            return reject(outside, anyYearText(date));
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(total - days * kMsPerDay)), Qt::UTC);
     }
     case FieldKind::Number:
     case FieldKind::Money: {
@@ -446,7 +505,10 @@ QVariant ParadoxTable::Private::value(int row, int field, const char* record) {
         return v ? QVariant(*v) : QVariant();
     }
     case FieldKind::BCD: {
-        const auto v = decodeBcd(data);
+        bool unreadable = false;
+        const auto v = decodeBcd(data, f.size, unreadable);
+        if (unreadable)
+            return reject(QStringLiteral("a BCD number with a digit that is none"));
         return v ? QVariant(*v) : QVariant();
     }
     case FieldKind::Logical: {
@@ -472,6 +534,10 @@ QVariant ParadoxTable::Private::value(int row, int field, const char* record) {
     return {};
 }
 
+QString BadValue::rawHex() const {
+    return QString::fromLatin1(raw.toHex(' '));
+}
+
 ParadoxTable::ParadoxTable(const QString& dbPath) : d(std::make_unique<Private>()) {
     d->path = dbPath;
     d->displayName = QDir::toNativeSeparators(dbPath);
@@ -483,6 +549,7 @@ ParadoxTable::~ParadoxTable() = default;
 QString ParadoxTable::fileName() const { return d->path; }
 QString ParadoxTable::blobFileName() const { return d->blobPath; }
 int ParadoxTable::codePage() const { return d->codePage; }
+const CodePage& ParadoxTable::textCodePage() const { return *d->text; }
 const QList<Field>& ParadoxTable::fields() const { return d->fields; }
 int ParadoxTable::rowCount() const { return d->rowCount; }
 
@@ -494,7 +561,7 @@ int ParadoxTable::fieldIndex(const QString& name) const {
     return -1;
 }
 
-QVariantList ParadoxTable::row(int index) const {
+QVariantList ParadoxTable::row(int index, QList<BadValue>* bad) const {
     if (index < 0 || index >= d->rowCount)
         d->fail(QStringLiteral("has no row %1").arg(index + 1));
     QByteArray record(d->recordSize, '\0');
@@ -510,7 +577,7 @@ QVariantList ParadoxTable::row(int index) const {
     QVariantList values;
     values.reserve(d->fields.size());
     for (int i = 0; i < d->fields.size(); ++i)
-        values.append(d->value(index, i, record.constData()));
+        values.append(d->value(index, i, record.constData(), bad));
     return values;
 }
 

@@ -5,7 +5,8 @@
 //   for (const paradox::Field& f : table.fields()) ...
 //   for (int i = 0; i < table.rowCount(); ++i) { QVariantList row = table.row(i); ... }
 //
-// Values come as: Alpha, Memo, FormattedMemo -> QString (from Windows-1252); Blob and other
+// Values come as: Alpha, Memo, FormattedMemo -> QString (from the code page the header
+// names, Windows-1252 when it names none); Blob and other
 // binary fields -> QByteArray; Date -> QDate; Time -> QTime; Timestamp -> QDateTime (the
 // wall-clock value, carried as UTC so no daylight-saving shift can touch it); Number, Money,
 // BCD -> double; Logical -> bool; Short, Long, AutoInc -> int. An empty Paradox value is a
@@ -14,8 +15,15 @@
 //
 // pxlib reads the header and walks the data blocks; the field values and the .MB blob file
 // are decoded here, with every offset checked, because pxlib's own decoders trust the file
-// (and some misread on 64-bit machines). Every failure is a ParadoxError naming the file.
+// (and some misread on 64-bit machines). The files are only ever opened for reading, so
+// read-only copies (off a CD, a share) read as well as any.
+//
+// A damaged file (header, chain of blocks, blob file) is a ParadoxError naming the file. A
+// single value that cannot be read (a date outside the years Paradox knows, a BCD number
+// with a digit that is none) reads as empty and is handed back as a BadValue, so that the
+// caller can report it and go on.
 
+#include "tools/paradox/CodePage.h"
 #include "tools/paradox/ParadoxError.h"
 
 #include <QList>
@@ -54,6 +62,18 @@ struct Field {
     int paradoxType = 0;  // the type code in the file (pxfAlpha ...), for messages
 };
 
+// A value that reads as empty because its bytes make no sense for its field.
+struct BadValue {
+    int row = 0;        // from 0
+    int field = 0;      // position in fields()
+    QString problem;    // "a date outside 1 January 100 to 31 December 9999"
+    QString reading;    // what the bytes would say, where that means anything ("-5879611-06-23")
+    QByteArray raw;     // the field's bytes in the record
+
+    // The raw bytes as hex ("7f ff ff fe"), for reports.
+    QString rawHex() const;
+};
+
 class ParadoxTable {
 public:
     // Opens `dbPath` and the blob file beside it (same name, extension .MB in any letter
@@ -67,9 +87,12 @@ public:
     // The blob file found beside the table; empty when there is none. A missing blob file
     // is only an error once a row needs it.
     QString blobFileName() const;
-    // Code page recorded in the header (1252 for the tables of the old program). Text is
-    // always decoded as Windows-1252.
+    // Code page recorded in the header (1252 for the tables of the old program; 0 when
+    // the header names none).
     int codePage() const;
+    // The code page the table's text is decoded in: the header's, or Windows-1252 when it
+    // names none or one this system does not know.
+    const CodePage& textCodePage() const;
 
     const QList<Field>& fields() const;
     // Position of a field by name, ignoring letter case; -1 when there is none.
@@ -77,8 +100,9 @@ public:
 
     int rowCount() const;
     // One row's values in field order. Throws ParadoxError for a row that cannot be read
-    // (a damaged block, a blob that is missing or damaged).
-    QVariantList row(int index) const;
+    // (a damaged block, a blob that is missing or damaged). A value that cannot be read is
+    // null, and added to `bad` when given.
+    QVariantList row(int index, QList<BadValue>* bad = nullptr) const;
     QList<QVariantList> rows() const;
 
 private:

@@ -124,8 +124,8 @@ bool isBlobKind(FieldKind kind) {
 
 class TableWriter {
 public:
-    TableWriter(const QString& path, const QList<FieldSpec>& fields)
-        : m_path(path), m_fields(fields) {}
+    TableWriter(const QString& path, const QList<FieldSpec>& fields, int codePage)
+        : m_path(path), m_fields(fields), m_codePage(codePage) {}
 
     ~TableWriter() {
         if (m_px) {
@@ -148,6 +148,7 @@ private:
     void create();
     void putValue(int row, int field, const QVariant& value, char* data);
     void putBlob(const QByteArray& bytes, char* data, int length);
+    void writeCodePage();
 
     QString m_path;
     QList<FieldSpec> m_fields;
@@ -156,6 +157,7 @@ private:
     pxdoc_t* m_px = nullptr;
     BlobFileBuilder m_blobs;
     qint32 m_autoInc = 0;
+    int m_codePage = 1252;
 };
 
 Layout TableWriter::layoutOf(const FieldSpec& f) const {
@@ -265,6 +267,15 @@ void TableWriter::putValue(int row, int field, const QVariant& value, char* data
     }
     if (!value.isValid() || value.isNull())
         return;  // all zero bytes: empty
+    // Bytes for a number, date or time field are its stored form, damaged ones too.
+    if (value.typeId() == QMetaType::QByteArray && f.kind != FieldKind::Alpha && f.kind != FieldKind::Other
+        && !isBlobKind(f.kind)) {
+        const QByteArray raw = value.toByteArray();
+        if (raw.size() != layout.length)
+            failValue(row, field, QStringLiteral("%1 raw bytes for a field of %2").arg(raw.size()).arg(layout.length));
+        std::memcpy(data, raw.constData(), raw.size());
+        return;
+    }
 
     switch (f.kind) {
     case FieldKind::Alpha:
@@ -330,6 +341,15 @@ void TableWriter::putValue(int row, int field, const QVariant& value, char* data
     }
 }
 
+// pxlib always writes code page 1252; the header's data part keeps the number at 0x6A.
+void TableWriter::writeCodePage() {
+    QFile file(m_path);
+    char number[2];
+    qToLittleEndian<quint16>(quint16(m_codePage), number);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(0x6A) || file.write(number, 2) != 2)
+        fail(QStringLiteral("the code page cannot be written: %1").arg(file.errorString()));
+}
+
 void TableWriter::write(const QList<QVariantList>& rows) {
     create();
     int recordSize = 0;
@@ -357,6 +377,7 @@ void TableWriter::write(const QList<QVariantList>& rows) {
     PX_close(m_px);
     PX_delete(m_px);
     m_px = nullptr;
+    writeCodePage();
 
     if (hasBlobs) {
         QSaveFile mb(ParadoxWriter::blobFileFor(m_path));
@@ -374,8 +395,8 @@ QString ParadoxWriter::blobFileFor(const QString& dbPath) {
 }
 
 void ParadoxWriter::write(const QString& dbPath, const QList<FieldSpec>& fields,
-                          const QList<QVariantList>& rows) {
-    TableWriter(dbPath, fields).write(rows);
+                          const QList<QVariantList>& rows, int codePage) {
+    TableWriter(dbPath, fields, codePage).write(rows);
 }
 
 }  // namespace paradox

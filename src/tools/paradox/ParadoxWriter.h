@@ -11,9 +11,10 @@
 // blocks and larger ones get blocks of their own, as Paradox lays them out.
 //
 // Values: a null or invalid QVariant writes an empty field. Alpha and memo take QString
-// (stored as Windows-1252; a QByteArray is stored as it is), Blob and Other take QByteArray,
+// (stored as Windows-1252; a QByteArray is stored as it is, for text in another code page), Blob and Other take QByteArray,
 // Date QDate, Time QTime, Timestamp QDateTime (its own date and time of day), the numbers
-// anything QVariant converts to double or int, Logical bool. An AutoInc left null gets the
+// anything QVariant converts to double or int, Logical bool; a QByteArray of a number,
+// date or time field's size is stored as it is, so that tests can write damaged values. An AutoInc left null gets the
 // next number, as the engine would assign it. A value that does not fit its field throws
 // ParadoxError.
 
@@ -35,8 +36,10 @@ struct FieldSpec {
 
 class ParadoxWriter {
 public:
+    // `codePage` is the number the header names (0 for none); text given as QString is
+    // still stored as Windows-1252.
     static void write(const QString& dbPath, const QList<FieldSpec>& fields,
-                      const QList<QVariantList>& rows);
+                      const QList<QVariantList>& rows, int codePage = 1252);
     // The blob file name write() uses beside `dbPath`: same base name, extension ".MB".
     static QString blobFileFor(const QString& dbPath);
 };

@@ -17,9 +17,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <dirent.h>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tools {
@@ -75,7 +79,7 @@ bool accepts(FieldType type, FieldKind kind)
 }
 
 // What had to change in a value so that it fits the field it goes into.
-enum class Change { Cut, RtfAsPlainText, Rounded, TooLarge, TimeLeftOut, DateLeftOut, Numbered };
+enum class Change { Cut, RtfAsPlainText, NulRemoved, Rounded, TooLarge, TimeLeftOut, DateLeftOut, Numbered };
 
 QString describe(Change change, const FieldDef& field)
 {
@@ -84,6 +88,8 @@ QString describe(Change change, const FieldDef& field)
         return QStringLiteral("longer than %1 characters: cut to %1").arg(field.size);
     case Change::RtfAsPlainText:
         return QStringLiteral("held RTF, where the program keeps plain text: kept as plain text");
+    case Change::NulRemoved:
+        return QStringLiteral("held NUL characters, which text cannot keep: removed");
     case Change::Rounded:
         return QStringLiteral("held a fraction, where the program keeps whole numbers: rounded");
     case Change::TooLarge:
@@ -144,6 +150,56 @@ private:
     QList<Entry> m_entries;
 };
 
+// The values the reader could not read (and left empty), kept per source field and
+// problem with the first few as examples: where they are and what they held.
+class BadValues {
+public:
+    void add(const paradox::BadValue& bad)
+    {
+        for (Entry& e : m_entries) {
+            if (e.field == bad.field && e.problem == bad.problem) {
+                ++e.count;
+                if (e.examples.size() < kExamples)
+                    e.examples << bad;
+                return;
+            }
+        }
+        m_entries << Entry{bad.field, bad.problem, 1, {bad}};
+    }
+
+    QStringList lines(const TableDef& table, const paradox::ParadoxTable& source) const
+    {
+        QStringList out;
+        for (const Entry& e : m_entries) {
+            QStringList examples;
+            for (const paradox::BadValue& b : e.examples) {
+                QString example = QStringLiteral("row %1: ").arg(b.row + 1);
+                if (!b.reading.isEmpty())
+                    example += b.reading + QStringLiteral(", ");
+                examples << example + QStringLiteral("raw bytes ") + b.rawHex();
+            }
+            QString where = examples.join(QStringLiteral("; "));
+            if (e.count > e.examples.size())
+                where += QStringLiteral("; and %1 more").arg(e.count - e.examples.size());
+            out << QStringLiteral("%1, field %2: %3 row(s) held %4: left empty (%5)")
+                       .arg(table.fileName, source.fields()[e.field].name)
+                       .arg(e.count)
+                       .arg(e.problem, where);
+        }
+        return out;
+    }
+
+private:
+    static constexpr int kExamples = 5;
+    struct Entry {
+        int field;
+        QString problem;
+        int count;
+        QList<paradox::BadValue> examples;
+    };
+    QList<Entry> m_entries;
+};
+
 // One field of ours and where its values come from in the source table.
 struct FieldPlan {
     const FieldDef* def;
@@ -157,6 +213,8 @@ struct TableConversion {
     int richTextMemos = 0;
 };
 
+// A NUL would cut a text short in the database (or be refused there). Paradox memos can
+// hold them, and so can what RTF escapes turn into: they are removed from the final text.
 QVariant textValue(const FieldPlan& p, const QString& source, int row, TableConversion& out)
 {
     QString s = source;
@@ -167,13 +225,18 @@ QVariant textValue(const FieldPlan& p, const QString& source, int row, TableConv
             if (rtf::toPlainText(s).trimmed().isEmpty())
                 return {};
             ++out.richTextMemos;
-            return rtf::toRichText(s);
+            s = rtf::toRichText(s);
+        } else {
+            out.changes.add(*p.def, Change::RtfAsPlainText, row);
+            s = rtf::toPlainText(s);
         }
-        out.changes.add(*p.def, Change::RtfAsPlainText, row);
-        s = rtf::toPlainText(s);
-        if (s.isEmpty())
-            return {};
     }
+    if (s.contains(QChar(0))) {
+        out.changes.add(*p.def, Change::NulRemoved, row);
+        s.remove(QChar(0));
+    }
+    if (s.isEmpty())
+        return {};
     if (p.def->type == FieldType::Text && p.def->size > 0 && s.size() > p.def->size) {
         out.changes.add(*p.def, Change::Cut, row);
         s.truncate(p.def->size);
@@ -272,10 +335,34 @@ struct Source {
     QStringList problems;       // files left alone
 };
 
+// Why the folder of Paradox tables cannot be listed, in the system's words; empty when it
+// can. QDir would only find it empty.
+QString unreadableFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("The folder %1 of Paradox tables does not exist.").arg(folder);
+        return QStringLiteral("The folder %1 of Paradox tables cannot be reached: %2.")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1 is a file, not the folder of Paradox tables: give the folder that holds Contacts.db, "
+                              "OrderHead.DB, ...")
+            .arg(folder);
+    DIR* listing = ::opendir(path.constData());
+    if (!listing)
+        return QStringLiteral("The folder %1 of Paradox tables cannot be read: %2.")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    ::closedir(listing);
+    return {};
+}
+
 Source openSource(const QString& folder)
 {
-    if (!QFileInfo(folder).isDir())
-        throw ToolError(QStringLiteral("The folder %1 of Paradox tables does not exist.").arg(folder));
+    if (const QString why = unreadableFolder(folder); !why.isEmpty())
+        throw ToolError(why);
     const QDir dir(folder);
     Source source;
     source.folder = folder;
@@ -359,11 +446,23 @@ ParadoxImport::TableResult importTable(engine::Connection& target, const SourceT
     result.sourceFile = source.path;
     const QList<FieldPlan> plan = planFields(def, table, problems);
 
+    result.codePage = table.textCodePage().name();
+    if (!table.textCodePage().known())
+        problems << QStringLiteral("%1: the header names code page %2, which this system cannot read; its text was "
+                                   "read as Windows-1252")
+                        .arg(def.fileName)
+                        .arg(table.codePage());
+
     TableConversion conversion;
+    BadValues badValues;
     QList<QVariantList> rows;
     rows.reserve(table.rowCount());
+    QList<paradox::BadValue> bad;
     for (int r = 0; r < table.rowCount(); ++r) {
-        const QVariantList values = table.row(r);
+        bad.clear();
+        const QVariantList values = table.row(r, &bad);
+        for (const paradox::BadValue& b : bad)
+            badValues.add(b);
         QVariantList row;
         row.reserve(plan.size());
         for (const FieldPlan& p : plan)
@@ -371,6 +470,7 @@ ParadoxImport::TableResult importTable(engine::Connection& target, const SourceT
         rows << row;
     }
     result.read = rows.size();
+    problems << badValues.lines(def, table);
     if (plan.isEmpty()) {
         if (!rows.isEmpty())
             problems << QStringLiteral("%1: none of the source table's fields is one the program keeps; its %2 row(s) "
@@ -474,13 +574,16 @@ QString ParadoxImport::Report::text() const
     qsizetype width = 5;
     for (const TableResult& t : tables)
         width = qMax(width, t.table.size());
-    out << QStringLiteral("  %1  %2  %3").arg(QStringLiteral("Table"), -int(width)).arg(QStringLiteral("Read"), 8).arg(
-        QStringLiteral("Written"), 8);
+    out << QStringLiteral("  %1  %2  %3  %4")
+               .arg(QStringLiteral("Table"), -int(width))
+               .arg(QStringLiteral("Read"), 8)
+               .arg(QStringLiteral("Written"), 8)
+               .arg(QStringLiteral("Text read in"));
     for (const TableResult& t : tables) {
         if (t.sourceFile.isEmpty())
             out << QStringLiteral("  %1  %2").arg(t.table, -int(width)).arg(QStringLiteral("not in the source folder"));
         else
-            out << QStringLiteral("  %1  %2  %3").arg(t.table, -int(width)).arg(t.read, 8).arg(t.written, 8);
+            out << QStringLiteral("  %1  %2  %3  %4").arg(t.table, -int(width)).arg(t.read, 8).arg(t.written, 8).arg(t.codePage);
     }
     out << QString();
     if (problems.isEmpty()) {

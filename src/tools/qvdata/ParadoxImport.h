@@ -4,13 +4,16 @@
 // empty server database. Every table the program knows is read, field by field by name:
 //
 //   - values keep their type; an empty Paradox value stays empty (null);
-//   - text is read as Windows-1252 and stored as Unicode;
+//   - text is read in the code page the table's header names (Windows-1252 when it names
+//     none) and stored as Unicode, without NUL characters;
 //   - a memo the windows edit as rich text that holds RTF becomes our rich text, with its
 //     paragraphs; RTF in a memo the program keeps as plain text becomes its plain text;
 //     a memo that is not RTF is stored as it is;
 //   - a table or field missing from the source, a field or table file the program does not
-//     know, and every value that had to be changed to fit (a text cut to its size, a
-//     fraction in a whole-number field) are listed in the report, and the import goes on;
+//     know, every value that had to be changed to fit (a text cut to its size, a
+//     fraction in a whole-number field) and every value that could not be read (a date
+//     outside 1 January 100 to 31 December 9999, a BCD number with a digit that is none:
+//     left empty) are listed in the report, and the import goes on;
 //   - a damaged file stops the import with the file's name, and the target keeps nothing:
 //     it is all one transaction, and a folder made for it is removed again.
 //
@@ -35,6 +38,7 @@ public:
         qint64 read = 0;
         qint64 written = 0;
         int richTextMemos = 0;  // memos turned from RTF into rich text
+        QString codePage;       // the code page its text was read in ("Windows-1252", "code page 850")
     };
 
     struct Report {
@@ -58,8 +62,9 @@ public:
 
     // `sourceFolder` holds the Paradox tables; `target` is a folder that does not exist yet
     // (or is empty) or a postgresql:// address of an empty database. Throws ToolError (a
-    // damaged table, a source without any table of the program, a target that is not
-    // new) or engine::DbError; the target then holds nothing of the import.
+    // damaged table, a source folder that cannot be read or holds no table of the program,
+    // a target that is not new) or engine::DbError; the target then holds nothing of the
+    // import.
     static Report run(const QString& sourceFolder, const QString& target, const Progress& progress = {});
     // The same into an open, empty database.
     static Report run(const QString& sourceFolder, engine::Connection& target, const Progress& progress = {});
