@@ -359,8 +359,9 @@ private slots:
 
     // A value whose bytes make no sense for its field reads as empty and comes back as a
     // BadValue naming its row and field, with its raw bytes; the rest of the row is read.
-    // Dates run from 1 January 100 to 31 December 9999, as in Paradox. A BCD number is
-    // read as far as the field's precision: files carry junk in the nibbles past it.
+    // Dates run from 1 January 100 to 31 December 9999, as in Paradox; a number is finite.
+    // A BCD number is read as far as the field's precision: files carry junk in the
+    // nibbles past it.
     void unreadableValuesReadAsEmptyAndAreReported_data() {
         QTest::addColumn<FieldSpec>("field");
         QTest::addColumn<QByteArray>("raw");
@@ -397,6 +398,15 @@ private slots:
                                                  << outsideStamp << "10000-01-01";
         QTest::newRow("timestamp not a number") << stamp << doubleBytes(std::numeric_limits<double>::quiet_NaN())
                                                 << QVariant() << outsideStamp << "";
+
+        QTest::newRow("number not a number")
+            << FieldSpec{"Rate", FieldKind::Number} << doubleBytes(std::numeric_limits<double>::quiet_NaN()) << QVariant()
+            << "a number that is not finite" << "nan";
+        QTest::newRow("money infinite")
+            << FieldSpec{"Paid", FieldKind::Money} << doubleBytes(-std::numeric_limits<double>::infinity()) << QVariant()
+            << "a number that is not finite" << "-inf";
+        QTest::newRow("number") << FieldSpec{"Rate", FieldKind::Number} << doubleBytes(-0.125) << QVariant(-0.125) << ""
+                                << "";
 
         QTest::newRow("BCD")
             << bcd2 << bcdBytes(true, 2, "00000000000000000000000000123456") << QVariant(1234.56) << "" << "";

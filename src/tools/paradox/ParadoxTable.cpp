@@ -30,6 +30,7 @@ constexpr int kHeaderFixedSize = 0x58;
 constexpr int kFieldInfoOffset = 0x78;
 constexpr int kOldFieldInfoOffset = 0x58;
 constexpr int kFirstVersionWithDataHeader = 5;  // version byte of Paradox 4.0
+constexpr int kCodePageOffset = 0x6A;            // in the data header
 constexpr int kFirstVersion = 3;                 // Paradox 3.0
 constexpr int kLastVersion = 12;                 // Paradox 7
 constexpr int kBlockHeadSize = 6;                // next block, previous block, last record offset
@@ -294,6 +295,8 @@ void ParadoxTable::Private::checkHeader() {
     if (encryption != 0)
         fail(QStringLiteral("is protected by a password (or its header is damaged); remove the "
                             "password with Paradox before reading it"));
+    // The code page lives in the data header; pxlib leaves it unset for older tables.
+    codePage = hasDataHeader && head.size() >= kCodePageOffset + 2 ? qFromLittleEndian<quint16>(h + kCodePageOffset) : 0;
     if (headerSize > fileSize)
         fail(QStringLiteral("is truncated: it ends inside its header"));
 
@@ -372,7 +375,6 @@ void ParadoxTable::Private::open() {
     const pxfield_t* pf = PX_get_fields(px);
     if (!head || count <= 0 || !pf)
         fail(QStringLiteral("has no fields"));
-    codePage = head->px_doscodepage;
     text = std::make_unique<CodePage>(codePage);
     int offset = 0;
     for (int i = 0; i < count; ++i) {
@@ -502,7 +504,12 @@ QVariant ParadoxTable::Private::value(int row, int field, const char* record, QL
     case FieldKind::Number:
     case FieldKind::Money: {
         const auto v = decodeDouble(data);
-        return v ? QVariant(*v) : QVariant();
+        if (!v)
+            return {};
+        // A database keeps no infinity, and SQLite would turn a NaN into an empty value.
+        if (!std::isfinite(*v))
+            return reject(QStringLiteral("a number that is not finite"), QString::number(*v));
+        return *v;
     }
     case FieldKind::BCD: {
         bool unreadable = false;

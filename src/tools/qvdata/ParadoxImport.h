@@ -12,8 +12,9 @@
 //   - a table or field missing from the source, a field or table file the program does not
 //     know, every value that had to be changed to fit (a text cut to its size, a
 //     fraction in a whole-number field) and every value that could not be read (a date
-//     outside 1 January 100 to 31 December 9999, a BCD number with a digit that is none:
-//     left empty) are listed in the report, and the import goes on;
+//     outside 1 January 100 to 31 December 9999, a number that is not finite, a BCD
+//     number with a digit that is none: left empty) are listed in the report, and the
+//     import goes on;
 //   - a damaged file stops the import with the file's name, and the target keeps nothing:
 //     it is all one transaction, and a folder made for it is removed again.
 //
