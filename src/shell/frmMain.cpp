@@ -16,6 +16,10 @@
 #include "platform/WorkstationFile.h"
 #include "reports/DocumentLinks.h"
 #include "reports/frmPrintJobList.h"
+#include "shell/JobGridColumns.h"
+#include "shell/frmFilterAccs.h"
+#include "shell/frmJobColourSelect.h"
+#include "shell/frmPaidOrders.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GridFindDialog.h"
 #include "ui/LocateDialog.h"
@@ -44,7 +48,6 @@ constexpr int kTimerInterval = 5000;
 // A job owes money while its balance is above half a penny.
 constexpr double kOwedAbove = 0.005;
 // Column sizing: the place column is fixed, the notes column takes what the others leave.
-constexpr int kLocationWidth = 160;
 constexpr int kMinimumNotesWidth = 120;
 
 const QString kOrderNo = QStringLiteral("OrderNo");
@@ -57,33 +60,6 @@ engine::TableView& orders()
 engine::TableView& orderCopy()
 {
     return *data::OrderDM->OrderHeadCopyTable;
-}
-
-// Wide enough for the longest date the locale writes, so no year is cut off.
-int dateColumnWidth(const QWidget* grid)
-{
-    const QFontMetrics metrics = grid->fontMetrics();
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        widest = std::max(widest, metrics.horizontalAdvance(ui::valueText(engine::FieldType::Date, QDate(2000, month, 28))));
-    return std::max(78, widest + 12);
-}
-
-// The two pictures of the top-copy column: a blank sheet, and a sheet with a green tick.
-QIcon topCopyIcon(bool received)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
-    p.setBrush(QColor(0xfa, 0xfa, 0xfa));
-    p.drawRect(QRectF(3.5, 1.5, 9, 13));
-    if (received) {
-        p.setPen(QPen(QColor(0x1e, 0x8c, 0x2e), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11.5), QPointF(12, 4.5)}));
-    }
-    return QIcon(pm);
 }
 
 // Draws the grid's text cells the way the workshop's grids always showed them: the text cut
@@ -230,25 +206,7 @@ void TMainForm::ensureDefaultLettering()
 
 void TMainForm::setUpGrid()
 {
-    using ui::ColumnKind;
-    using ui::GridColumn;
-    const int dateWidth = dateColumnWidth(ui->JobsAdvGrid);
-    const QList<GridColumn> columns = {
-        {kOrderNo, QStringLiteral("Order ID"), 108},
-        {QStringLiteral("Name"), {}, 150},
-        {QStringLiteral("OrderDate"), QStringLiteral("Order Date"), dateWidth},
-        {QStringLiteral("DueDate"), QStringLiteral("Due Date"), dateWidth},
-        {QStringLiteral("Location"), {}, kLocationWidth},
-        {QStringLiteral("Section"), QStringLiteral("Section"), 60},
-        {QStringLiteral("GraveNo"), QStringLiteral("Grave No"), 64},
-        {QStringLiteral("Notes"), QStringLiteral("Notes/Information"), 200, ColumnKind::RichText},
-        {QStringLiteral("Incy"), {}, 36, ColumnKind::CheckBox},
-        {QStringLiteral("TcReceived"), QStringLiteral("TC"), 30, ColumnKind::Image, topCopyIcon(false), topCopyIcon(true)},
-        {QStringLiteral("Invoiced"), QStringLiteral("Inv"), 30, ColumnKind::CheckBox},
-        {QStringLiteral("Clean"), QStringLiteral("CL"), 30, ColumnKind::CheckBox},
-        {QStringLiteral("GroundAnchor"), QStringLiteral("GA"), 30, ColumnKind::CheckBox},
-    };
-    ui->JobsAdvGrid->bind(&orders(), columns);
+    ui->JobsAdvGrid->bind(&orders(), shell::jobGridColumns(ui->JobsAdvGrid));
     ui->JobsAdvGrid->setItemDelegate(new ClippedTextDelegate(ui->JobsAdvGrid));
     ui->JobsAdvGrid->setBalloonProvider([this](int row, int column) { return cellBalloon(row, column); });
     ui->JobsAdvGrid->viewport()->installEventFilter(this);  // its columns follow its width
@@ -694,7 +652,7 @@ void TMainForm::sizeColumns()
     // The place column keeps its width; the notes column takes what the others leave, so
     // every column shows without scrolling sideways.
     ui::DatasetGrid* grid = ui->JobsAdvGrid;
-    grid->setColumnWidth(shell::ColLocation, kLocationWidth);
+    grid->setColumnWidth(shell::ColLocation, shell::JobLocationWidth);
     int others = 0;
     for (int c = 0; c < shell::JobColumnCount; ++c)
         if (c != shell::ColNotes)
@@ -944,7 +902,10 @@ void TMainForm::openNewOrderForRegularClient()
 
 void TMainForm::openOrderListByName()
 {
-    notInstalled(QStringLiteral("The order list by name"));
+    whileHidden([this] {
+        shell::openOrderFinder(this);
+        return 0;
+    });
 }
 
 void TMainForm::openOpenByForm()
@@ -957,8 +918,10 @@ void TMainForm::openOpenByForm()
 
 void TMainForm::openAccountList(const QString& mode)
 {
-    Q_UNUSED(mode);
-    notInstalled(QStringLiteral("The account list"));
+    whileHidden([this, &mode] {
+        shell::openAccountList(this, mode);
+        return 0;
+    });
 }
 
 void TMainForm::openLocations()
@@ -1021,7 +984,10 @@ void TMainForm::openRnRDefaults()
 
 void TMainForm::openJobScreenColours()
 {
-    notInstalled(QStringLiteral("The due-alert colour form"));
+    whileHidden([this] {
+        shell::openDueAlertColours(this);
+        return 0;
+    });
 }
 
 void TMainForm::openKerbEditor()
