@@ -516,6 +516,9 @@ private slots:
                                       << true;
         QTest::newRow("none named") << 0 << QByteArray("\x9c") << QString::fromUtf8("œ") << "Windows-1252" << true;
         QTest::newRow("unknown") << 9999 << QByteArray("\x9c") << QString::fromUtf8("œ") << "Windows-1252" << false;
+        // 0x98 has no character in code page 1251: U+FFFD stands in, and it is reported.
+        QTest::newRow("byte without a character") << 1251 << QByteArray("\xcf\x98") << QString::fromUtf8("П\uFFFD")
+                                                  << "code page 1251" << true;
     }
 
     void decodesTheCodePageTheHeaderNames() {
@@ -533,9 +536,23 @@ private slots:
         QCOMPARE(table.codePage(), codePage);
         QCOMPARE(table.textCodePage().name(), name);
         QCOMPARE(table.textCodePage().known(), known);
-        const QVariantList row = table.row(0);
+        QList<BadValue> bad;
+        const QVariantList row = table.row(0, &bad);
         QCOMPARE(row[0].toString(), text);
         QCOMPARE(row[1].toString(), text.repeated(200));
+        if (!text.contains(QChar(0xFFFD))) {
+            QVERIFY(bad.isEmpty());
+            return;
+        }
+        QCOMPARE(bad.size(), 2);
+        for (const BadValue& b : bad) {
+            QCOMPARE(b.problem, "bytes code page 1251 has no character for");
+            QVERIFY(!b.leftEmpty);
+        }
+        QCOMPARE(bad[0].field, 0);
+        QCOMPARE(bad[0].rawHex(), "cf 98");
+        QCOMPARE(bad[1].field, 1);
+        QCOMPARE(bad[1].rawHex(4), "cf 98 cf 98 ... (400 bytes)");
     }
 
     // Copies taken off a CD or a share are read-only; reading never asks for more.

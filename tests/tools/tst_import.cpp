@@ -680,6 +680,7 @@ private slots:
         Fixture fixture = Fixture::everyTable(2);
         fixture.drop(QStringLiteral("OrderHead.DB"));
         fixture.drop(QStringLiteral("Contacts.db"));
+        fixture.drop(QStringLiteral("OrderLines.db"));
         const QString from = source(fixture);
         const QByteArray signLost("\x00\x00\x00\x01", 4);
         const QByteArray beforeYear1 = dayBytes(-5);
@@ -698,6 +699,10 @@ private slots:
         paradox::ParadoxWriter::write(QDir(from).filePath(QStringLiteral("Contacts.db")),
                                       {{"Index", FieldKind::AutoInc}, {"Name", FieldKind::Alpha, 40}},
                                       {{QVariant(), QByteArray("\x9c" "5 Florists")}}, 850);
+        // Code page 1251 has no character for 0x98.
+        paradox::ParadoxWriter::write(QDir(from).filePath(QStringLiteral("OrderLines.db")),
+                                      {{"OrderNo", FieldKind::Alpha, 13}, {"Description", FieldKind::Alpha, 40}},
+                                      {{"Q1", QByteArray("\xcf\x98")}}, 1251);
 
         const QString target = newTarget();
         const ParadoxImport::Report report = ParadoxImport::run(from, target);
@@ -718,6 +723,10 @@ private slots:
                                          "keep: removed (row 1)"));
         QVERIFY(report.problems.contains(
             QStringLiteral("OrderHead.DB: the field Anniversary of the source is not one the program knows; it was not imported")));
+        QVERIFY2(report.problems.contains(QString::fromUtf8("OrderLines.db, field Description: 1 row(s) held bytes code page "
+                                                            "1251 has no character for: kept with \uFFFD in their place "
+                                                            "(row 1: raw bytes cf 98)")),
+                 qPrintable(all));
 
         QCOMPARE(report.tables[0].table, QStringLiteral("Contacts.db"));
         QCOMPARE(report.tables[0].codePage, QStringLiteral("code page 850"));
@@ -739,6 +748,9 @@ private slots:
         QVERIFY(!value(heads[1], "TotalincVat").isValid());
         QCOMPARE(value(heads[0], "Inscription"), QVariant(QStringLiteral("IN LOVING MEMORY")));
         QCOMPARE(value(heads[1], "Inscription"), QVariant(QStringLiteral("AT REST")));
+        const TableDef& linesDef = data::tableDef(QStringLiteral("OrderLines.db"));
+        QCOMPARE(readTable(*c, linesDef).value(0).value(linesDef.fieldIndex(QStringLiteral("Description"))),
+                 QVariant(QString::fromUtf8("П\uFFFD")));
         const TableDef& contactsDef = data::tableDef(QStringLiteral("Contacts.db"));
         QCOMPARE(readTable(*c, contactsDef).value(0).value(contactsDef.fieldIndex(QStringLiteral("Name"))),
                  QVariant(QString::fromUtf8("£5 Florists")));

@@ -37,9 +37,11 @@ QString CodePage::name() const {
     return QStringLiteral("code page %1").arg(m_number);
 }
 
-QString CodePage::decode(QByteArrayView bytes) const {
+QString CodePage::decode(QByteArrayView bytes, bool* lossy) const {
+    if (lossy)
+        *lossy = false;
     if (!m_converter)
-        return decodeWindows1252(bytes);
+        return decodeWindows1252(bytes);  // every byte has a character
     iconv_t cd = m_converter->cd;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     // UTF-8 takes at most 4 bytes for any character a code page byte stands for.
@@ -56,6 +58,8 @@ QString CodePage::decode(QByteArrayView bytes) const {
         // A byte without a character (or a cut multi-byte sequence): U+FFFD in its place.
         if (outLeft < 3)
             break;
+        if (lossy)
+            *lossy = true;
         *to++ = char(0xEF);
         *to++ = char(0xBF);
         *to++ = char(0xBD);

@@ -32,8 +32,9 @@ public:
     // "code page 850".
     QString name() const;
 
-    // Bytes the code page has no character for become U+FFFD, so nothing is cut short.
-    QString decode(QByteArrayView bytes) const;
+    // Bytes the code page has no character for become U+FFFD, so nothing is cut short;
+    // `lossy` (when given) says whether there were any.
+    QString decode(QByteArrayView bytes, bool* lossy = nullptr) const;
 
 private:
     struct Converter;

@@ -252,7 +252,8 @@ struct ParadoxTable::Private {
                      int recordSize);
     void open();
     QVariant value(int row, int field, const char* record, QList<BadValue>* bad);
-    QVariant blobValue(int row, int field, const char* data, int len);
+    QVariant blobValue(int row, int field, const char* data, int len, QList<BadValue>* bad);
+    QString decodeText(int row, int field, QByteArrayView bytes, QList<BadValue>* bad) const;
 };
 
 // Checks the numbers pxlib relies on, so that a truncated or damaged file is reported
@@ -420,7 +421,18 @@ void ParadoxTable::Private::open() {
         blob.emplace(blobPath);
 }
 
-QVariant ParadoxTable::Private::blobValue(int row, int field, const char* data, int len) {
+// A text in the table's code page; bytes it has no character for are reported.
+QString ParadoxTable::Private::decodeText(int row, int field, QByteArrayView bytes, QList<BadValue>* bad) const {
+    bool lossy = false;
+    QString decoded = text->decode(bytes, &lossy);
+    if (lossy && bad) {
+        bad->append(BadValue{row, field, QStringLiteral("bytes %1 has no character for").arg(text->name()), QString(),
+                             bytes.toByteArray(), false});
+    }
+    return decoded;
+}
+
+QVariant ParadoxTable::Private::blobValue(int row, int field, const char* data, int len, QList<BadValue>* bad) {
     const Field& f = fields[field];
     const int leader = len - kBlobPointerSize;
     const BlobPointer pointer = BlobPointer::fromRecord(data + leader);
@@ -444,7 +456,7 @@ QVariant ParadoxTable::Private::blobValue(int row, int field, const char* data, 
         }
     }
     if (f.kind == FieldKind::Memo || f.kind == FieldKind::FormattedMemo)
-        return text->decode(bytes);
+        return decodeText(row, field, bytes, bad);
     return bytes;
 }
 
@@ -464,12 +476,12 @@ QVariant ParadoxTable::Private::value(int row, int field, const char* record, QL
         const int n = end ? int(end - data) : len;
         if (n == 0)
             return {};
-        return text->decode(QByteArrayView(data, n));
+        return decodeText(row, field, QByteArrayView(data, n), bad);
     }
     case FieldKind::Memo:
     case FieldKind::FormattedMemo:
     case FieldKind::Blob:
-        return blobValue(row, field, data, len);
+        return blobValue(row, field, data, len, bad);
     case FieldKind::Date: {
         const auto days = decodeLong(data);
         if (!days)
@@ -541,8 +553,10 @@ QVariant ParadoxTable::Private::value(int row, int field, const char* record, QL
     return {};
 }
 
-QString BadValue::rawHex() const {
-    return QString::fromLatin1(raw.toHex(' '));
+QString BadValue::rawHex(int maxBytes) const {
+    if (raw.size() <= maxBytes)
+        return QString::fromLatin1(raw.toHex(' '));
+    return QStringLiteral("%1 ... (%2 bytes)").arg(QString::fromLatin1(raw.left(maxBytes).toHex(' '))).arg(raw.size());
 }
 
 ParadoxTable::ParadoxTable(const QString& dbPath) : d(std::make_unique<Private>()) {

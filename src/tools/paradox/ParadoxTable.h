@@ -21,7 +21,8 @@
 // A damaged file (header, chain of blocks, blob file) is a ParadoxError naming the file. A
 // single value that cannot be read (a date outside the years Paradox knows, a BCD number
 // with a digit that is none) reads as empty and is handed back as a BadValue, so that the
-// caller can report it and go on.
+// caller can report it and go on; so is a text with bytes its code page has no character
+// for, which keeps U+FFFD in their place.
 
 #include "tools/paradox/CodePage.h"
 #include "tools/paradox/ParadoxError.h"
@@ -62,16 +63,19 @@ struct Field {
     int paradoxType = 0;  // the type code in the file (pxfAlpha ...), for messages
 };
 
-// A value that reads as empty because its bytes make no sense for its field.
+// A value whose bytes make no sense for its field: it reads as empty, or, for a text with
+// bytes its code page has no character for, with U+FFFD in their place.
 struct BadValue {
     int row = 0;        // from 0
     int field = 0;      // position in fields()
     QString problem;    // "a date outside 1 January 100 to 31 December 9999"
     QString reading;    // what the bytes would say, where that means anything ("-5879611-06-23")
-    QByteArray raw;     // the field's bytes in the record
+    QByteArray raw;     // the field's bytes in the record (a memo's: its text's)
+    bool leftEmpty = true;  // false for the text kept with U+FFFD
 
-    // The raw bytes as hex ("7f ff ff fe"), for reports.
-    QString rawHex() const;
+    // The raw bytes as hex ("7f ff ff fe"), for reports; of a long text only the first
+    // `maxBytes`, then how many there are in all.
+    QString rawHex(int maxBytes = 24) const;
 };
 
 class ParadoxTable {

@@ -181,10 +181,13 @@ public:
             QString where = examples.join(QStringLiteral("; "));
             if (e.count > e.examples.size())
                 where += QStringLiteral("; and %1 more").arg(e.count - e.examples.size());
-            out << QStringLiteral("%1, field %2: %3 row(s) held %4: left empty (%5)")
+            const QString outcome = e.examples.first().leftEmpty
+                ? QStringLiteral("left empty")
+                : QStringLiteral("kept with %1 in their place").arg(QChar(0xFFFD));
+            out << QStringLiteral("%1, field %2: %3 row(s) held %4: %5 (%6)")
                        .arg(table.fileName, source.fields()[e.field].name)
                        .arg(e.count)
-                       .arg(e.problem, where);
+                       .arg(e.problem, outcome, where);
         }
         return out;
     }

@@ -5,7 +5,8 @@
 //
 //   - values keep their type; an empty Paradox value stays empty (null);
 //   - text is read in the code page the table's header names (Windows-1252 when it names
-//     none) and stored as Unicode, without NUL characters;
+//     none) and stored as Unicode, without NUL characters; bytes the code page has no
+//     character for become U+FFFD and are reported;
 //   - a memo the windows edit as rich text that holds RTF becomes our rich text, with its
 //     paragraphs; RTF in a memo the program keeps as plain text becomes its plain text;
 //     a memo that is not RTF is stored as it is;
