@@ -563,18 +563,25 @@ private slots:
         QVERIFY(QFile::setPermissions(path, readOnly));
         QVERIFY(QFile::setPermissions(dir.filePath("Contacts.MB"), readOnly));
         QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        bool switched = false;
+        QString error;
+        QList<QVariantList> rows;
         {
             AsOtherUser user;
-            QVERIFY(user.ok());
+            switched = user.ok();
             try {
-                ParadoxTable table(path);
-                QCOMPARE(table.rows().size(), contactRows().size());
-                QCOMPARE(table.row(2)[3].toString(), longMemo());
+                if (switched)
+                    rows = ParadoxTable(path).rows();
             } catch (const ParadoxError& e) {
-                QFAIL(qPrintable(e.message()));
+                error = e.message();
             }
         }
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (!switched)
+            QSKIP("root here cannot act as another user, and root reads any file");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), contactRows().size());
+        QCOMPARE(rows[2][3].toString(), longMemo());
     }
 
     void writerRefusesValuesThatDoNotFit_data() {

@@ -763,25 +763,29 @@ private slots:
         if (onServer())
             QSKIP("one back end is enough");
         const QString from = source(Fixture::everyTable(1));
+        // A table file given in place of its folder.
+        const QString file = QDir(from).filePath(QStringLiteral("Contacts.db"));
+        RunResult r = runCli({QStringLiteral("import-paradox"), file, dir->filePath(QStringLiteral("File"))});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("%1 is a file, not the folder of Paradox tables").arg(file)), qPrintable(r.err));
+
+        // A folder the user may not read.
         QVERIFY(QFile::setPermissions(from, QFileDevice::Permissions()));
         QVERIFY(AsOtherUser::openUp(dir->path()));
-        RunResult r;
+        bool switched = false;
         {
             AsOtherUser user;
-            QVERIFY(user.ok());
-            r = runCli({QStringLiteral("import-paradox"), from, dir->filePath(QStringLiteral("Locked"))});
+            switched = user.ok();
+            if (switched)
+                r = runCli({QStringLiteral("import-paradox"), from, dir->filePath(QStringLiteral("Locked"))});
         }
         QVERIFY(QFile::setPermissions(from, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (!switched)
+            QSKIP("root here cannot act as another user, and root reads any folder");
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("The folder %1 of Paradox tables cannot be read: Permission denied.").arg(from)),
                  qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("Locked"))));
-
-        // A table file given in place of its folder.
-        const QString file = QDir(from).filePath(QStringLiteral("Contacts.db"));
-        r = runCli({QStringLiteral("import-paradox"), file, dir->filePath(QStringLiteral("File"))});
-        QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("%1 is a file, not the folder of Paradox tables").arg(file)), qPrintable(r.err));
     }
 
     void commandLine()

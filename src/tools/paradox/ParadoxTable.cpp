@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QtEndian>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
