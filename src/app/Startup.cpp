@@ -13,6 +13,7 @@
 #include "data/dmStock.h"
 #include "data/dmVase.h"
 #include "engine/DbError.h"
+#include "extras/ExtrasLinks.h"
 #include "platform/Paths.h"
 #include "reports/DocumentLinks.h"
 #include "reports/frmReports.h"
@@ -34,7 +35,8 @@ Startup::Startup()
           {false, [this] { m_mainForm = std::make_unique<TMainForm>(); }}}},
         {QStringLiteral("Loading: Stock Database"), {{false, [this] { m_stockDM = std::make_unique<data::TStockDM>(); }}}},
         {QStringLiteral("Starting Brin"), {{false, [this] { m_changeLogDM = std::make_unique<data::TChangeLogDM>(); }}}},
-        {QStringLiteral("Loading: Main Form"), {}},
+        // The order editor's extras dialogs are made when opened; their openers go in here.
+        {QStringLiteral("Loading: Main Form"), {{false, [] { extras::installExtrasLinks(); }}}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),

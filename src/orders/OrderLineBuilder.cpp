@@ -172,8 +172,9 @@ LinePlan planLines(const OrderFacts& f, const EditorValues& editor, const BoxNum
         b.add(d);
     }
 
-    // 6: the tub ("NONE" compared as stored).
-    if (f.tubType != QLatin1String("NONE")) {
+    // 6: the tub. "NONE" in any letter case is no tub: an order whose TubType was written
+    // as "None" must not be charged for a tub nobody chose.
+    if (!isNone(f.tubType)) {
         LineDraft d = b.fresh();
         d.description = f.tub;
         d.net = dec(f.tubPriceExcVat);

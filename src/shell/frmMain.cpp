@@ -9,6 +9,7 @@
 #include "engine/DbError.h"
 #include "engine/Filter.h"
 #include "extras/frmNoLetterDefault.h"
+#include "extras/frmPhotoTiles.h"
 #include "orders/OrderEditorEntry.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -974,7 +975,10 @@ void TMainForm::openLetteringPrices()
 
 void TMainForm::openPhotoTilePrices()
 {
-    notInstalled(QStringLiteral("The photo tile price list"));
+    whileHidden([this] {
+        extras::openPhotoTilePrices(this);
+        return 0;
+    });
 }
 
 void TMainForm::openRnRDefaults()

@@ -262,6 +262,9 @@ private slots:
             << Fields{}
             << QStringList{"T1|40|20|30", "GRANITE|500|20|8", plain, "Clean|60|20|104", "Etching: ROSE|80|20|605"}
             << "680|136|816|816";
+        QTest::newRow("no tub in any letter case")
+            << Fields{{"TubType", "None"}, {"Tub", "T1"}, {"TubPriceExcVAT", 40.0}} << Fields{} << QStringList{plain}
+            << "0|0|0|0";
         QTest::newRow("chargeable letters")
             << Fields{} << Fields{{"inscription", "IN LOVING MEMORY"}, {"freeLetters", "10"}}
             << QStringList{"Inscription for 4 extra letters used @ £1.25 per letter using 'Gold Leaf'|5|20|0"}
