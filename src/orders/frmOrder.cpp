@@ -1685,6 +1685,8 @@ void TOrderForm::JewishButtonClick()
         }
     });
     showLocation();
+    // The dialog sets the place's fee: the box the rebuild reads shows it.
+    ui->CemFeeDBEdit->setText(feeText(number("CemFee")));
 }
 
 // ================================================================== customer, placement, due date

@@ -1,5 +1,7 @@
 #include "shell/frmMain.h"
 
+#include "cemetery/frmFilterGraveSection.h"
+#include "cemetery/frmJewishJobs.h"
 #include "cemetery/frmLocation.h"
 #include "contacts/ContactWindows.h"
 #include "contacts/frmChangeDuedate.h"
@@ -1011,15 +1013,20 @@ void TMainForm::openJobListPrinting()
 
 void TMainForm::openPriorityJobList()
 {
-    notInstalled(QStringLiteral("The priority job list"));
+    whileHidden([this] {
+        cemetery::openPriorityJobList(this);
+        return 0;
+    });
 }
 
 TMainForm::SectionGraveChoice TMainForm::openSectionGraveFilter()
 {
-    // To come, hidden meanwhile: the section-and-grave filter form; shown = true and its
-    // filter text unless it was cancelled.
-    notInstalled(QStringLiteral("The section and grave filter"));
-    return {};
+    SectionGraveChoice choice{.shown = true};
+    whileHidden([this, &choice] {
+        choice.filter = cemetery::chooseSectionGraveFilter(this);
+        return 0;
+    });
+    return choice;
 }
 
 void TMainForm::NightlyTimerTimer()

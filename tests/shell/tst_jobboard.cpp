@@ -282,15 +282,67 @@ private slots:
         TMainForm& m = board();
         const int count = orders().recordCount();
         const qsizetype before = script->questions().size();
-        child<QPushButton>("SectionGraveButton")->click();
         item("CustomStonesItem")->trigger();
         QCOMPARE(orders().recordCount(), count);
         QVERIFY(m.isVisible());
-        QVERIFY(!m.sectionGraveFilterOn());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
-        QCOMPARE(child<QPushButton>("SectionGraveButton")->text(), txt("Section && Grave"));
-        QCOMPARE(script->questions().size() - before, 2);
+        QCOMPARE(script->questions().size() - before, 1);
         QVERIFY(lastQuestion().content.endsWith(txt(" is not installed yet.")));
+    }
+
+    void sectionAndGraveButtonToggles()
+    {
+        addOrder({{txt("Name"), txt("Ann Evans")}, {txt("Section"), txt("C")}, {txt("GraveNo"), txt("12")}});
+        addOrder({{txt("Name"), txt("Bob Ellis")}, {txt("Section"), txt("D")}, {txt("IsActive"), false}});
+        TMainForm& m = board();
+        bool boardHidden = false;
+        script->onModal(txt("FilterGraveSectionForm"), [&](QDialog& d) {
+            boardHidden = !m.isVisible();
+            auto* section = d.findChild<QLineEdit*>(txt("SectionEdit"));
+            section->setText(txt("d"));
+            emit section->editingFinished();
+            d.findChild<QPushButton*>(txt("ApplyButton"))->click();
+            return int(QDialog::Rejected);
+        });
+        auto* button = child<QPushButton>("SectionGraveButton");
+        button->click();
+        QVERIFY(boardHidden);
+        QVERIFY(m.isVisible());
+        QVERIFY(m.sectionGraveFilterOn());
+        QCOMPARE(button->text(), txt("Remove Filter"));
+        // A completed job at the section is listed too.
+        QCOMPARE(orders().filter(), txt("(Section = 'D')"));
+        QCOMPARE(orders().recordCount(), 1);
+        button->click();
+        QVERIFY(!m.sectionGraveFilterOn());
+        QCOMPARE(button->text(), txt("Section && Grave"));
+        QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
+        // Cancelled: active orders, the button as it was.
+        script->onModal(txt("FilterGraveSectionForm"), [](QDialog&) { return int(QDialog::Rejected); });
+        button->click();
+        QVERIFY(!m.sectionGraveFilterOn());
+        QCOMPARE(orders().filter(), txt("(IsActive)"));
+        QCOMPARE(button->text(), txt("Section && Grave"));
+    }
+
+    void entriesOfTheListsOpenTheirWindows()
+    {
+        TMainForm& m = board();
+        QStringList opened;
+        for (const char* form : {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm"})
+            script->onModal(txt(form), [&opened, &m, form](QDialog& d) {
+                opened << QString::fromLatin1(form) + (m.isVisible() ? txt(" over the board") : QString())
+                              + (d.parentWidget() == &m ? QString() : txt(" without the board as parent"));
+                return int(QDialog::Rejected);
+            });
+        item("PastDueAccountsItem")->trigger();
+        item("OpenByNameItem")->trigger();
+        item("JobScreenColoursItem")->trigger();
+        child<QPushButton>("JewishListButton")->click();
+        QCOMPARE(opened, (QStringList{txt("PaidActiveForm"), txt("FilterAccForm"), txt("DueAlertColourForm"),
+                                      txt("JewishJobsForm")}));
+        QVERIFY(m.isVisible());
+        QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
     }
 
     void contactAndLocationEntriesOpenTheirWindows()
