@@ -18,6 +18,8 @@
 #include "orders/OrderEditorLinks.h"
 #include "orders/frmOrder.h"
 #include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "shell/frmMain.h"
 #include "tools/qvdata/Seed.h"
 #include "ui/DatasetGrid.h"
 #include "ui/LocateDialog.h"
@@ -29,6 +31,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -721,6 +724,35 @@ private slots:
         });
         extras::openPhotoTilePrices(editor.get());
         QVERIFY(dm().PhotoTilesTable->isEmpty());
+    }
+
+    void photoTilePricesFromTheBoard()
+    {
+        addTile(s("OVAL 5X7"), 40);
+        TMainForm board;
+        board.setAttribute(Qt::WA_DontShowOnScreen);
+        if (!platform::Fonts::isInstalled(s("ZurichCalligraphic")))
+            script.answer(ui::FirstCommand);  // carry on without the inscription font
+        board.show();
+        QCoreApplication::processEvents();
+        bool boardHidden = false;
+        onModal("PhotoTilesForm", [&](QDialog& d) {
+            boardHidden = !board.isVisible();
+            QCOMPARE(d.parentWidget(), static_cast<QWidget*>(&board));
+            click(d, "ClearButton");  // then priced at the system's rate
+            type(d, "IncVatEdit", s("60"));
+            QCOMPARE(prices(d), (QStringList{"50", "10", "60"}));
+            click(d, "DoneButton");
+        });
+        QAction* open = nullptr;
+        for (QAction* a : board.findChild<QMenu*>(s("ChangeDefaultsMenu"))->actions())
+            if (a->text() == s("&Photo Tiles"))
+                open = a;
+        QVERIFY(open);
+        open->trigger();
+        QVERIFY(boardHidden);
+        QVERIFY(board.isVisible());
+        QCOMPARE(number(*dm().PhotoTilesTable, "ExcVat"), 50.0);
     }
 
     void photoTilePicker()
