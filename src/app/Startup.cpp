@@ -14,6 +14,7 @@
 #include "data/dmVase.h"
 #include "engine/DbError.h"
 #include "extras/ExtrasLinks.h"
+#include "extras/frmAddImages.h"
 #include "extras/frmJewish.h"
 #include "platform/Paths.h"
 #include "reports/DocumentLinks.h"
@@ -37,7 +38,10 @@ Startup::Startup()
         {QStringLiteral("Loading: Stock Database"), {{false, [this] { m_stockDM = std::make_unique<data::TStockDM>(); }}}},
         {QStringLiteral("Starting Brin"), {{false, [this] { m_changeLogDM = std::make_unique<data::TChangeLogDM>(); }}}},
         // The order editor's extras dialogs are made when opened; their openers go in here.
-        {QStringLiteral("Loading: Main Form"), {{false, [] { extras::installExtrasLinks(); }}, {false, [] { extras::installPriorityJob(); }}}},
+        {QStringLiteral("Loading: Main Form"),
+         {{false, [] { extras::installExtrasLinks(); }},
+          {false, [] { extras::installPriorityJob(); }},
+          {false, [] { extras::installPictures(); }}}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),
