@@ -9,6 +9,7 @@
 #include "data/Options.h"
 #include "data/Schema.h"
 #include "data/dmOrder.h"
+#include "orders/OrderEditorLinks.h"
 #include "platform/Clock.h"
 #include "shell/frmMain.h"
 #include "ui/ScriptedPrompts.h"
@@ -154,6 +155,10 @@ private slots:
         QVERIFY(startup.mainForm()->windowTitle().endsWith(QStringLiteral(" (007)")));
         QVERIFY(startup.mainForm()->windowTitle().startsWith(QStringLiteral("Ostrevan Company Ltd - Beta v ")));
         QCOMPARE(script.remaining(), 0);
+        // The order editor's extras dialogs are reachable.
+        const orders::OrderEditorLinks& links = orders::editorLinks();
+        QVERIFY(links.openCleaning && links.openTubs && links.openFlowerContainer && links.openEtching
+                && links.openDiscount && links.openCustomStone && links.openPhotoTile);
 
         engine::TableView& letters = *data::OrderDM->LetteringTable;
         letters.setFilter(QStringLiteral("(isDefault)"));
