@@ -3,8 +3,10 @@
 #include "ui/PromptService.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 #include <QValidator>
 
 namespace ui {
@@ -51,7 +53,21 @@ PriceGroup::PriceGroup(QLineEdit* net, QLineEdit* vat, QLineEdit* gross, const R
         edit->setValidator(new PriceValidator(edit));
         connect(edit, &QLineEdit::textEdited, this, [this, b] { typed(b); });
         connect(edit, &QLineEdit::editingFinished, this, [this, b] { leaving(b); });
+        edit->installEventFilter(this);
     }
+}
+
+bool PriceGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    // A box entered other than by a click is selected whole, as Tab does: a price typed into
+    // a box that a window focused ("0.00" after "Clear") replaces it instead of joining it.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+        if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && (edit == m_net || edit == m_gross))
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus())
+                    edit->selectAll();
+            });
+    return QObject::eventFilter(watched, event);
 }
 
 void PriceGroup::setBoxNames(const QString& net, const QString& vat, const QString& gross)

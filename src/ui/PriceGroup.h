@@ -105,6 +105,9 @@ public:
     // A box's text as a number (the locale's separator); nothing when empty or not a number.
     static std::optional<double> parse(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A rule ran from this box and wrote the other two.
     void applied(ui::PriceGroup::Box from);

@@ -178,6 +178,18 @@ private slots:
         QCOMPARE(b.texts(), (QStringList{"25", "5", "30"}));
     }
 
+    void aFocusedBoxIsTypedOver()
+    {
+        // A window focusing a box (after "Clear", or on showing) leaves it ready to be typed over.
+        Boxes b(::cleaningRules());
+        b.net->setFocus();
+        QTRY_COMPARE(b.net->selectedText(), QStringLiteral("0.00"));
+        for (const char c : {'4', '5', '.', '5'})
+            QTest::keyClick(b.net, c);
+        Boxes::leave(b.net);
+        QCOMPARE(b.texts(), (QStringList{"45.5", "9.1", "54.6"}));
+    }
+
     void leavingRoundsTheTypedBox()
     {
         Boxes b(etchingRules());
