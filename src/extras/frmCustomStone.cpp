@@ -54,7 +54,7 @@ bool pickActiveStone(QWidget* parent)
     QDialog pick(parent);
     pick.setObjectName(QStringLiteral("StonePickForm"));
     pick.setWindowTitle(QStringLiteral("Stones in Stock"));
-    pick.setMinimumSize(420, 300);
+    pick.setMinimumSize(520, 320);
     auto* layout = new QVBoxLayout(&pick);
     auto* grid = new ui::DatasetGrid(&pick);
     grid->setObjectName(QStringLiteral("StonesGrid"));
