@@ -23,6 +23,7 @@
 #include "shell/frmFilterAccs.h"
 #include "shell/frmJobColourSelect.h"
 #include "shell/frmPaidOrders.h"
+#include "shell/frmQueryBuilder.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GridFindDialog.h"
 #include "ui/LocateDialog.h"
@@ -957,7 +958,7 @@ void TMainForm::runCustomReports()
 
 void TMainForm::openQueryBuilder()
 {
-    notInstalled(QStringLiteral("The query builder"));
+    shell::openQueryBuilder(this);
 }
 
 void TMainForm::changeVatRate()
