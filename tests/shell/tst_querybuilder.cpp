@@ -1,10 +1,12 @@
 // The SQL builder: the statements it makes from choices, the read-only connection it runs
-// them on, cancelling a long query, CSV, and the window, over a fresh data folder.
+// them on, cancelling a long query, CSV, and the window, over a fresh data folder, on
+// SQLite and on PostgreSQL when one is configured.
 
 #include "DataFolder.h"
 #include "TestDb.h"
 
 #include "data/Alias.h"
+#include "data/Catalogue.h"
 #include "data/DataModules.h"
 #include "data/dmOrder.h"
 #include "engine/DbError.h"
@@ -76,6 +78,14 @@ class TestQueryBuilder : public QObject {
                                                 {txt("DueDate"), QDate(2024, 7, 1)}});
     }
 
+    // "SELECT OrderNo, Name FROM OrderHead" as the back end spells it.
+    static QString selectPart()
+    {
+        const auto d = dialect();
+        return txt("SELECT ") + d->column(txt("OrderNo")) + txt(", ") + d->column(txt("Name")) + txt(" FROM ")
+            + d->table(data::tableDef(txt("OrderHead.DB")));
+    }
+
     QueryResult run(const BuiltQuery& query)
     {
         shell::QueryRunner runner;
@@ -127,7 +137,7 @@ private slots:
                                                 .sortField = txt("Name"),
                                                 .descending = true},
                                                *dialect());
-        QVERIFY2(q.sql.startsWith(txt("SELECT \"OrderNo\", \"Name\" FROM \"OrderHead\" WHERE ")), qPrintable(q.sql));
+        QVERIFY2(q.sql.startsWith(selectPart() + txt(" WHERE ")), qPrintable(q.sql));
         QVERIFY2(q.sql.contains(txt(" ORDER BY ")), qPrintable(q.sql));
         // The typed value is bound, never written into the statement.
         QVERIFY(!q.sql.contains(txt("Brien")));
@@ -178,16 +188,17 @@ private slots:
     void theConnectionOnlyReads_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("update") << txt("UPDATE \"OrderHead\" SET \"Name\" = 'X'");
-        QTest::newRow("delete") << txt("DELETE FROM \"OrderHead\"");
-        QTest::newRow("drop") << txt("DROP TABLE \"OrderHead\"");
+        QTest::newRow("update") << txt("UPDATE %1 SET %2 = 'X'");
+        QTest::newRow("delete") << txt("DELETE FROM %1");
+        QTest::newRow("insert") << txt("INSERT INTO %1 (%2) VALUES ('X')");
     }
 
     void theConnectionOnlyReads()
     {
         QFETCH(QString, sql);
+        const auto d = dialect();
         BuiltQuery q;
-        q.sql = sql;
+        q.sql = sql.arg(d->table(data::tableDef(txt("OrderHead.DB"))), d->column(txt("Name")));
         const QueryResult r = run(q);
         // Refused by the database because the connection only reads.
         QVERIFY2(r.error.contains(QRegularExpression(txt("read-?only"), QRegularExpression::CaseInsensitiveOption)),
@@ -238,7 +249,7 @@ private slots:
             QVERIFY(!child(d, "RunButton")->isEnabled());  // says why instead of SQL
             condition->setText(txt("(IsActive)"));
             child<QComboBox>(d, "SortCombo")->setCurrentText(txt("Name"));
-            QVERIFY(child<QPlainTextEdit>(d, "SqlText")->toPlainText().startsWith(txt("SELECT \"OrderNo\", \"Name\"")));
+            QVERIFY(child<QPlainTextEdit>(d, "SqlText")->toPlainText().startsWith(selectPart()));
             child(d, "RunButton")->click();
             QVERIFY(QTest::qWaitFor([&form] { return !form.isRunning(); }, 10000));
             QCoreApplication::processEvents();
@@ -258,12 +269,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    testdb::fixLocale();
-    TestQueryBuilder tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+QV_TEST_MAIN_BOTH(TestQueryBuilder)
 
 #include "tst_querybuilder.moc"
