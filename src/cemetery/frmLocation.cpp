@@ -89,13 +89,13 @@ TLocationForm::TLocationForm(QWidget* parent) : QDialog(parent), ui(new Ui::TLoc
     ui->FormLocCombo->bind(p, QStringLiteral("FormLoc"));
     ui->JewishCB->bind(p, QStringLiteral("isJewish"));
 
-    // The Jewish box says what the place is after a move with the navigator or a click on it.
-    forms::wireNavigator(p, ui->FirstButton, ui->PriorButton, ui->NextButton, ui->LastButton, [this] {
-        engine::TableView& t = places();
-        const bool jewish = !t.isEmpty() && t.fieldByName(QStringLiteral("isJewish")).asBoolean();
-        ui->JewishCB->setText(jewishCaption(jewish));
-    });
+    // The Jewish box's caption says what the current place is, however the row became
+    // current (navigator, a click in the grid, a delete, a search), and follows a click on it.
+    forms::wireNavigator(p, ui->FirstButton, ui->PriorButton, ui->NextButton, ui->LastButton);
+    connect(p, &engine::Dataset::currentChanged, this, &TLocationForm::showJewishCaption);
+    connect(p, &engine::Dataset::layoutChanged, this, &TLocationForm::showJewishCaption);
     connect(ui->JewishCB, &QCheckBox::clicked, this, [this](bool ticked) { ui->JewishCB->setText(jewishCaption(ticked)); });
+    showJewishCaption();
 
     connect(ui->SearchButton, &QPushButton::clicked, this, &TLocationForm::SearchButtonClick);
     connect(ui->AddButton, &QPushButton::clicked, this, &TLocationForm::AddButtonClick);
@@ -108,6 +108,13 @@ TLocationForm::TLocationForm(QWidget* parent) : QDialog(parent), ui(new Ui::TLoc
 TLocationForm::~TLocationForm()
 {
     delete ui;
+}
+
+void TLocationForm::showJewishCaption()
+{
+    engine::TableView& t = places();
+    const bool jewish = t.isActive() && !t.isEmpty() && t.fieldByName(QStringLiteral("isJewish")).asBoolean();
+    ui->JewishCB->setText(jewishCaption(jewish));
 }
 
 QString TLocationForm::jewishCaption(bool isJewish)
@@ -181,7 +188,8 @@ void TLocationForm::DeleteButtonClick()
         {.title = QStringLiteral("Confirm Delete"),
          .instruction = QStringLiteral("Confirm Deletion"),
          .content = QStringLiteral("You have opted to Delete the currently selected record, this process is not reversable"),
-         .commands = {QStringLiteral("Yes, Permanently delete this record"), QStringLiteral("No, Don't delete this record")}});
+         .commands = {QStringLiteral("Yes, Permanently delete this record"), QStringLiteral("No, Don't delete this record")},
+         .defaultButton = ui::FirstCommand + 1});
     if (answer != ui::FirstCommand)
         return;
     try {

@@ -34,6 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showJewishCaption();
     void FormShow();
 
     Ui::TLocationForm* ui;

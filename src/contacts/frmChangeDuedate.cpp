@@ -112,7 +112,8 @@ bool TChangeDueDateForm::confirmOverwrite()
          .content = QStringLiteral("You are about to overwrite a special date. If you continue the original date will "
                                    "be lost."),
          .icon = ui::Icon::Warning,
-         .commands = {QStringLiteral("Yes, I want to overwrite the date"), QStringLiteral("No, Leave the date as is")}});
+         .commands = {QStringLiteral("Yes, I want to overwrite the date"), QStringLiteral("No, Leave the date as is")},
+         .defaultButton = ui::FirstCommand + 1});
     return answer == ui::FirstCommand;
 }
 
@@ -125,10 +126,12 @@ void TChangeDueDateForm::WeeksRGClick(int id)
     const QDate orderDate = order.fieldByName(kOrderDate).asDate();
     const QDate dueDate = order.fieldByName(kDueDate).asDate();
     if (item != Special && !isWeeksDate(orderDate, dueDate) && !confirmOverwrite()) {
-        // Declined: the due date stays as the picker shows it.
+        // Declined: the due date stays as the picker shows it, and so does the choice that
+        // says it is a special date.
         order.edit();
         order.fieldByName(kDueDate).setValue(ui->DueOnDate->value());
         order.post();
+        m_weeks->button(Special)->setChecked(true);
         return;
     }
     if (item == Special) {

@@ -66,7 +66,12 @@ void TOpenByForm::FormShow()
     // Unticking a ticked box rebuilds the filter (now without a customer); a box that was
     // not ticked leaves the filter of the last use in force.
     SelectedCustomerID.clear();
+    const bool rebuilds = ui->UnpaidCB->isChecked();
     ui->UnpaidCB->setChecked(false);
+    // The list is read afresh on every showing, so orders made since (here or at another
+    // workstation) can be found; the current row stays when it is still listed.
+    if (!rebuilds)
+        jobs().refresh();
 }
 
 void TOpenByForm::rebuildFilter()

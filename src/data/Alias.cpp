@@ -2,8 +2,10 @@
 
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 
 namespace data {
@@ -20,6 +22,18 @@ std::shared_ptr<engine::Connection>& shared()
 {
     static std::shared_ptr<engine::Connection> c;
     return c;
+}
+
+// The shared connection is closed while the application object is still there: left to the
+// end of the program, it would be closed after Qt's own SQL registry is gone, and crash.
+void closeWithTheApplication()
+{
+    static QPointer<QCoreApplication> registeredWith;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || registeredWith == application)
+        return;
+    registeredWith = application;
+    qAddPostRoutine([] { Alias::release(); });
 }
 
 }  // namespace
@@ -55,6 +69,7 @@ std::shared_ptr<engine::Connection> Alias::connection()
             chosen() = resolve(folder.isEmpty() ? QStringLiteral("Data") : folder);
         }
         shared() = engine::Connection::open(*chosen());
+        closeWithTheApplication();
     }
     return shared();
 }

@@ -639,6 +639,7 @@ void Dataset::post()
     }
     if (m_state == DatasetState::Insert) {
         const qint64 id = writeInsert(m_buffer, m_changed);
+        m_lastInsertedId = id;
         m_state = DatasetState::Browse;
         int p = -1;
         if (admits(id)) {

@@ -82,6 +82,9 @@ public:
     qint64 rowId() const;
     bool gotoRowId(qint64 id);
     qint64 rowIdAt(int row) const;
+    // Identity of the row this view inserted last (0 before any). A new row that its view's
+    // filter leaves out is not the current row once posted: it is found again by this.
+    qint64 lastInsertedRowId() const { return m_lastInsertedId; }
 
     // ---- fields
     int fieldCount() const { return int(m_fields.size()); }
@@ -254,7 +257,8 @@ private:
     QVector<QVariant> m_original;
     QBitArray m_changed;
     bool m_modified = false;
-    int m_insertReturn = -1;  // where the cursor goes back to when an insert is cancelled
+    int m_insertReturn = -1;
+    qint64 m_lastInsertedId = 0;  // where the cursor goes back to when an insert is cancelled
 
     QString m_filterText;
     Filter m_filter;

@@ -131,29 +131,31 @@ LinePlan planLines(const OrderFacts& f, const EditorValues& editor, const BoxNum
     // 1-4: the fixed extras, each at its own Index and the rate fixed when the editor opened.
     {
         const QString fc = f.fc.toUpper();
-        const Decimal container = dec(rates.extras[0]);
+        // Prices are read only for the extras that are on: a huge price left on an extra that
+        // is off does not stop the rebuild.
         struct Extra {
             bool on;
             QString description;
-            Decimal net;
+            double price;
+            int times;
         };
         const Extra extras[4] = {
             {fc != QLatin1String("NON"),
              f.fc == QLatin1String("2NW") ? QStringLiteral("Two New Flower Containers")
                                           : QStringLiteral("Flower Container - ") + f.fc,
-             fc == QLatin1String("2LR")   ? container
-             : fc == QLatin1String("2NW") ? container + container
-                                          : Decimal()},
-            {f.newFoundation, QStringLiteral("New Foundations*"), dec(f.nfExcVat)},
-            {f.groundAnchor, QStringLiteral("NAMM Pinnings*"), dec(f.gaExcVat)},
-            {editor.pictureFrame, QStringLiteral("Picture Frame"), dec(rates.extras[3])},
+             rates.extras[0],
+             fc == QLatin1String("2LR") ? 1 : fc == QLatin1String("2NW") ? 2 : 0},
+            {f.newFoundation, QStringLiteral("New Foundations*"), f.nfExcVat, 1},
+            {f.groundAnchor, QStringLiteral("NAMM Pinnings*"), f.gaExcVat, 1},
+            {editor.pictureFrame, QStringLiteral("Picture Frame"), rates.extras[3], 1},
         };
         for (int slot = 0; slot < 4; ++slot) {
             if (!extras[slot].on || extras[slot].description.isEmpty())
                 continue;
             LineDraft d = b.fresh();
             d.description = extras[slot].description;
-            d.net = extras[slot].net;
+            d.net = extras[slot].times == 0 ? Decimal()
+                                            : dec(extras[slot].price) * Decimal::fromInt(extras[slot].times);
             d.vatRate = rates.current;
             d.index = slot + 1;
             b.add(d);
@@ -371,10 +373,16 @@ Totals sumLines(const QList<LineDraft>& lines)
 {
     Totals t;
     for (const LineDraft& line : lines) {
+        // Each amount is stored as a double and read back as the decimal it names: one
+        // too large to read back is refused before anything is written.
+        for (const Decimal* amount : {&line.net, &line.vat, &line.gross})
+            dec(amount->toDouble());
         t.net += line.net;
         t.vat += line.vat;
         t.gross += line.gross;
     }
+    for (const Decimal* total : {&t.net, &t.vat, &t.gross})
+        dec(total->toDouble());
     return t;
 }
 

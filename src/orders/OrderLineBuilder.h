@@ -207,6 +207,8 @@ struct Totals {
     Decimal vat;
     Decimal gross;
 };
+// Throws std::overflow_error, as Decimal::fromDouble does, when a line's amount or a
+// total is too large to be stored and read back.
 Totals sumLines(const QList<LineDraft>& lines);
 
 // The balance the rebuild stores: gross total minus payments, and 0 when that is below

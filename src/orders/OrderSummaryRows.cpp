@@ -131,7 +131,11 @@ SummaryRow redWhenAbsent(const QString& key, const QString& caption, bool shown,
 
 QString summaryAddress(const QString& name, const QString& addressMemo, const QString& postCode)
 {
-    return name + QLatin1Char('\n') + ui::richTextToPlain(addressMemo) + postCode;
+    QString address = ui::richTextToPlain(addressMemo);
+    // The post code goes on a line of its own under the address's last line.
+    if (!address.isEmpty() && !postCode.isEmpty() && !address.endsWith(QLatin1Char('\n')))
+        address += QLatin1Char('\n');
+    return name + QLatin1Char('\n') + address + postCode;
 }
 
 QString sundriesText(int count)

@@ -206,6 +206,7 @@ TOrderForm::TOrderForm(QWidget* parent)
     ui->AddressEdit->setRichText(true);
     ui->GraveNoEdit->setUpperCase(true);
     ui->GraveNoEdit->installEventFilter(this);
+    ui->NameDBEdit->installEventFilter(this);
     ui->InscriptionEdit->installEventFilter(this);
     ui->StatusBar->installEventFilter(this);
     for (QWidget* panel : {ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2, ui->StatusPanel3, ui->StatusPanel4})
@@ -348,6 +349,13 @@ void TOrderForm::resizeEvent(QResizeEvent* event)
         resize(*corrected);
 }
 
+namespace {
+bool isGoOnKey(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+}  // namespace
+
 bool TOrderForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->GraveNoEdit && event->type() == QEvent::KeyPress) {
@@ -358,6 +366,15 @@ bool TOrderForm::eventFilter(QObject* watched, QEvent* event)
         if (typed.size() == 1 && typed[0].isPrint() && !(key->modifiers() & Qt::ControlModifier)
             && !orders::graveNoAccepts(typed[0]))
             return true;
+    } else if (watched == ui->NameDBEdit && event->type() == QEvent::KeyPress
+               && isGoOnKey(static_cast<QKeyEvent*>(event)->key())) {
+        // Tab or Enter after the name goes on to the address (Enter would otherwise press
+        // a button of the window).
+        ui->NameDBEdit->commit();
+        NameDBEditExit(true);
+        return true;
+    } else if (watched == ui->NameDBEdit && event->type() == QEvent::FocusOut) {
+        NameDBEditExit(false);
     } else if (watched == ui->InscriptionEdit && event->type() == QEvent::FocusOut) {
         ui->InscriptionEdit->commit();
         guarded([this] { InscriptionEditExit(); });
@@ -439,6 +456,7 @@ void TOrderForm::FormShow()
     refreshPaymentsBadge();
     showEstimate(m_pricing.refreshEstimate());
     FormReady = true;
+    ui->NameDBEdit->setFocus();
 }
 
 void TOrderForm::checkLocationStillListed()
@@ -960,6 +978,7 @@ void TOrderForm::askForName()
             {.title = QStringLiteral("Name can not be left blank"),
              .content = QStringLiteral("Please enter a name for this order"),
              .commands = {QStringLiteral("&Delete"), QStringLiteral("&Ok")},
+             .defaultButton = ui::FirstCommand + 1,
              .input = ui::InputKind::Text});
         if (isAnswer(answer.button, 0)) {
             writeHeader([](TableView& o) { set(o, "MFD", true); });
@@ -978,7 +997,8 @@ void TOrderForm::deleteOrder()
          .content = QStringLiteral("You are about to delete this order, all the data will be lost and you will be "
                                    "returned to the main screen."),
          .footer = QStringLiteral("This Operation Can Not Be Undone"),
-         .commands = {QStringLiteral("Yes, Delete the order"), QStringLiteral("No, Leave the order as is")}});
+         .commands = {QStringLiteral("Yes, Delete the order"), QStringLiteral("No, Leave the order as is")},
+         .defaultButton = ui::FirstCommand + 1});
     if (!isAnswer(answer, 0)) {
         writeHeader([](TableView& o) { set(o, "MFD", false); });
         return;
@@ -1168,16 +1188,26 @@ void TOrderForm::AdminShortcut()
 
 void TOrderForm::InscriptionGroupToggled(bool editable)
 {
+    // Set while the order loads, the box says nothing and leaves the focus on the name.
+    if (!FormReady)
+        return;
     if (editable) {
-        if (FormReady)
-            ui::prompts().showMessage(QStringLiteral("The Inscription CAN be edited") + QLatin1Char('\n')
-                                      + QStringLiteral("click on it to change the inscription"));
+        ui::prompts().showMessage(QStringLiteral("The Inscription CAN be edited") + QLatin1Char('\n')
+                                  + QStringLiteral("click on it to change the inscription"));
         ui->InscriptionEdit->setFocus();
     } else {
-        if (FormReady)
-            ui::prompts().showMessage(QStringLiteral("The Inscription can NOT be edited"));
+        ui::prompts().showMessage(QStringLiteral("The Inscription can NOT be edited"));
         ui->NameDBEdit->setFocus();
     }
+}
+
+void TOrderForm::NameDBEditExit(bool byKeyboard)
+{
+    // Leaving the name brings the address page to the front; going on by keyboard lands in
+    // the address (a click elsewhere keeps the focus where the user clicked).
+    ui->AddressPC->setCurrentIndex(0);
+    if (byKeyboard)
+        ui->AddressEdit->setFocus(Qt::TabFocusReason);
 }
 
 void TOrderForm::InscriptionEditExit()
@@ -1381,7 +1411,8 @@ void TOrderForm::CustomOrderButtonClick()
                                                                           "Once removed from the order you will ba able "
                                                                           "to add another stone from the custom list"),
                  .footer = QStringLiteral("Once removed you will not be able to undo this action"),
-                 .commands = {QStringLiteral("&Yes, Remove the custom stone"), QStringLiteral("&No, Leave it on the order")}});
+                 .commands = {QStringLiteral("&Yes, Remove the custom stone"), QStringLiteral("&No, Leave it on the order")},
+                 .defaultButton = ui::FirstCommand + 1});
             if (isAnswer(answer, 0)) {
                 writeHeader([](TableView& h) {
                     set(h, "Stone", kNone);
@@ -1739,7 +1770,8 @@ void TOrderForm::ContactButtonClick()
                  .instruction = QStringLiteral("Over right order details with exisiting details?"),
                  .footer = QStringLiteral("You will not be able to undo this"),
                  .commands = {QStringLiteral("&Yes, import the exsisting details"),
-                              QStringLiteral("&No, leave the details alone")}});
+                              QStringLiteral("&No, leave the details alone")},
+                 .defaultButton = ui::FirstCommand + 1});
             if (isAnswer(import, 0))
                 contactToOrder();
         }
@@ -1751,7 +1783,8 @@ void TOrderForm::ContactButtonClick()
              .footer = QStringLiteral("You will not be able to undo this operation"),
              .commands = {QStringLiteral("&Yes, update the exsisting details"),
                           QStringLiteral("Y&es, update and also launch the editor"),
-                          QStringLiteral("&No, let me edit the stored details")}});
+                          QStringLiteral("&No, let me edit the stored details")},
+             .defaultButton = ui::FirstCommand + 2});
         if (isAnswer(answer, 0) || isAnswer(answer, 1)) {
             orderToContact();
             linked();
@@ -1766,7 +1799,8 @@ void TOrderForm::ContactButtonClick()
                  .instruction = QStringLiteral("Update contact details?"),
                  .content = QStringLiteral("Use the newly edited details to update this order."),
                  .footer = QStringLiteral("You will not be able to undo this operation"),
-                 .commands = {QStringLiteral("&Yes, update the details"), QStringLiteral("&No, leave the details alone")}});
+                 .commands = {QStringLiteral("&Yes, update the details"), QStringLiteral("&No, leave the details alone")},
+                 .defaultButton = ui::FirstCommand + 1});
             if (isAnswer(import, 0))
                 contactToOrder();
         }
@@ -1818,7 +1852,8 @@ void TOrderForm::applyFordRule(bool ask)
          .instruction = QStringLiteral("Remove Kerb?"),
          .content = QStringLiteral("Remove Kerb for Ford"),
          .footer = QStringLiteral("You will not be able to undo this operation"),
-         .commands = {QStringLiteral("&Yes, remove the Kerb details"), QStringLiteral("&No, I'll choose a different location")}});
+         .commands = {QStringLiteral("&Yes, remove the Kerb details"), QStringLiteral("&No, I'll choose a different location")},
+         .defaultButton = ui::FirstCommand + 1});
     if (isAnswer(answer, 0)) {
         writeHeader([](TableView& h) {
             set(h, "Kerb", kNone);
@@ -1922,7 +1957,8 @@ void TOrderForm::SetDueDateFromWeeks()
              .content = QStringLiteral("You are about to overwrite a special date. If you continue the original date "
                                        "will be lost."),
              .icon = ui::Icon::Warning,
-             .commands = {QStringLiteral("Yes, I want to overwrite the date"), QStringLiteral("No, Leave the date as is")}});
+             .commands = {QStringLiteral("Yes, I want to overwrite the date"), QStringLiteral("No, Leave the date as is")},
+             .defaultButton = ui::FirstCommand + 1});
         if (isAnswer(answer, 0)) {
             ui->SpecialDatePicker->setEnabled(true);
             ui->SpecialDatePicker->setFocus();
@@ -1946,7 +1982,8 @@ void TOrderForm::OrderDateExit()
          .content = QStringLiteral("The Order Date was changed from ") + LoadedOrderDate + QStringLiteral(" to ") + now
                     + QStringLiteral(". Do you want to update the due date ") + QStringLiteral("based on this new date?"),
          .footer = QStringLiteral("This action can not be automatically undone"),
-         .commands = {QStringLiteral("&Yes, Update the due date"), QStringLiteral("&No, Don't change the due date")}});
+         .commands = {QStringLiteral("&Yes, Update the due date"), QStringLiteral("&No, Don't change the due date")},
+         .defaultButton = ui::FirstCommand + 1});
     if (isAnswer(answer, 0))
         SetDueDateFromWeeks();
 }

@@ -72,6 +72,7 @@ public:
     int UpdateInscriptionCount();
     void InscriptionGroupToggled(bool editable);
     void InscriptionEditExit();
+    void NameDBEditExit(bool byKeyboard);
     void FreeLettersEditExit();
     void LettercostEditExit();
     void LetteringLookupChange();

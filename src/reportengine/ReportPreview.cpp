@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -90,11 +92,20 @@ void ReportPageView::paintEvent(QPaintEvent*) {
 
 // ---- preview window ------------------------------------------------------------------------
 
+QSize previewWindowSize(const QSize& available)
+{
+    // Room for the title bar and borders the window manager adds around the window.
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 48;
+    return QSize(900, 1000).boundedTo(QSize(available.width() - kFrameWidth, available.height() - kFrameHeight));
+}
+
 ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QDialog(parent), m_report(report) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - ") + m_report.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(900, 1000);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(screen ? previewWindowSize(screen->availableGeometry().size()) : QSize(900, 1000));
 
     m_chooseFile = [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);

@@ -46,6 +46,10 @@ private:
     qreal m_zoom = 1.0;
 };
 
+// The preview's first size: 900 x 1000 pixels where the screen's work area has room, else
+// as much as fits in it with the window's frame, so the page and its scroll bars stay in reach.
+QSize previewWindowSize(const QSize& available);
+
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:

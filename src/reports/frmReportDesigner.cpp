@@ -2,6 +2,7 @@
 
 #include "reports/ReportTexts.h"
 #include "reports/frmReports.h"
+#include "ui/DialogParent.h"
 #include "ui/PromptService.h"
 #include "ui_frmReportDesigner.h"
 
@@ -584,7 +585,7 @@ namespace reports {
 bool customReportSteps(TReportsForm& host)
 {
     host.MainReport.clear();
-    TReportDesignerForm designer(host, QApplication::activeWindow());
+    TReportDesignerForm designer(host, ui::dialogParent());
     ui::execModal(designer);
     return false;
 }

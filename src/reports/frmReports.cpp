@@ -10,6 +10,7 @@
 #include "reportengine/ReportPrinting.h"
 #include "reports/EngineReportData.h"
 #include "reports/ReportTexts.h"
+#include "ui/DialogParent.h"
 #include "ui/PromptService.h"
 #include "ui/RichText.h"
 #include "ui_frmReports.h"
@@ -160,7 +161,7 @@ void TReportsForm::produce()
             ui::prompts().showMessage(error);
         return;
     }
-    reportengine::ReportPreview preview(report, QApplication::activeWindow());
+    reportengine::ReportPreview preview(report, ui::dialogParent());
     ui::execModal(preview);
 }
 

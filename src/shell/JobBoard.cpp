@@ -86,7 +86,11 @@ std::optional<ui::Balloon> jobBalloon(int column, const JobDetails& job, const Q
         return b;
     case ColName: {
         b.title = QStringLiteral("Client Details");
-        const QString address = plain(job.address);
+        QString address = plain(job.address);
+        // The post code goes on a line of its own under the address's last line.
+        if (!address.isEmpty() && !job.postCode.isEmpty() && !address.endsWith(QLatin1Char('\n'))
+            && !address.endsWith(kReturn))
+            address += kLineBreak;
         b.text = address.isEmpty() ? QStringLiteral("No Address Stored") : address;
         b.text += job.postCode.isEmpty() ? kReturn + QStringLiteral("No Post Code") + kReturn : job.postCode + kReturn;
         const QString phone = plain(job.contactNos);

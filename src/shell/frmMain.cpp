@@ -25,6 +25,7 @@
 #include "shell/frmPaidOrders.h"
 #include "shell/frmQueryBuilder.h"
 #include "ui/DatasetGrid.h"
+#include "ui/DialogParent.h"
 #include "ui/GridFindDialog.h"
 #include "ui/LocateDialog.h"
 #include "ui/PromptService.h"
@@ -32,6 +33,7 @@
 #include "ui_frmMain.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -125,6 +127,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), ui(new Ui::TMainFor
 {
     ui->setupUi(this);
     MainForm = this;
+    ui::setMainWindow(this);
     m_topCopyPanel = new QLabel(this);
     m_topCopyPanel->setObjectName(QStringLiteral("TopCopyPanel"));
     ui->Summary->addWidget(m_topCopyPanel, 1);
@@ -307,6 +310,15 @@ void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     FormShow();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    // Closing the board is how the program ends ("Exit", Alt+F4 answered yes, the nightly
+    // close): never a dialog that happens to close while the board is hidden.
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TMainForm::FormShow()
@@ -864,15 +876,28 @@ void TMainForm::openOrderEditor(bool isNewOrder, bool noContact)
 
 bool TMainForm::appendNewOrder()
 {
+    engine::TableView& view = orders();
     try {
-        orders().append();  // numbered, given its defaults and stored at once
+        view.append();  // numbered, given its defaults and stored at once
     } catch (const engine::DbError& e) {
-        if (orders().isEditing())
-            orders().cancel();
+        if (view.isEditing())
+            view.cancel();
         ui::prompts().error(QApplication::applicationDisplayName(), e.message());
         return false;
     }
-    return true;
+    // A new order is not unpaid, Incy, Jewish or R&R: when the board shows only those, the
+    // stored row left the view and the cursor moved to a neighbour, which the editor must
+    // never take for the new order. The row is found again by its identity, with the filter
+    // off until the board is shown again (showing sets the filter anew).
+    const qint64 id = view.lastInsertedRowId();
+    if (view.rowId() == id)
+        return true;
+    view.setFiltered(false);
+    if (view.gotoRowId(id))
+        return true;
+    ui::prompts().error(QApplication::applicationDisplayName(),
+                        QStringLiteral("The new order could not be found again; no order was opened."));
+    return false;
 }
 
 void TMainForm::openNewClient()

@@ -1,5 +1,6 @@
 #include "ui/RealPrompts.h"
 
+#include "ui/DialogParent.h"
 #include "ui/TaskDialogWindow.h"
 
 #include <QApplication>
@@ -21,11 +22,6 @@ QMessageBox::Icon messageIcon(Icon icon)
     case Icon::None: break;
     }
     return QMessageBox::NoIcon;
-}
-
-QWidget* dialogParent()
-{
-    return QApplication::activeWindow();
 }
 } // namespace
 

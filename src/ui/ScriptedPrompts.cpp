@@ -144,6 +144,7 @@ Question taskQuestion(Question::Kind kind, const TaskDialog& d, bool input)
     q.content = d.content;
     q.footer = d.footer;
     q.buttons = d.commands + buttonNames(shownButtons(d, input));
+    q.defaultAnswer = d.defaultButton;
     return q;
 }
 

@@ -28,6 +28,7 @@ struct Question {
     QString content;      // a message's or task's text
     QString footer;
     QStringList buttons;  // commands in order, then the names of common buttons ("Ok", "Yes")
+    int defaultAnswer = TaskClosed; // what Enter answers; TaskClosed when the dialog names none
     QString value;        // the starting value of an input
     bool masked = false;  // an input box that hides what is typed
     QString window;       // a modal window's object name, or its class name when it has none

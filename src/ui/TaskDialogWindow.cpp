@@ -133,6 +133,15 @@ TaskDialogWindow::TaskDialogWindow(const TaskDialog& dialog, bool withInput, QWi
         layout->addWidget(box);
     }
 
+    // Enter presses the button that has the focus: the default answer must have it, or the
+    // first command would be pressed whatever the default (with a box to type in, the box
+    // keeps the focus and Enter presses the default).
+    if (!withInput) {
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->isDefault())
+                b->setFocus();
+    }
+
     if (!dialog.footer.isEmpty()) {
         auto* line = new QFrame(this);
         line->setFrameShape(QFrame::HLine);

@@ -312,22 +312,31 @@ private slots:
         cemetery::openLocations(nullptr);
     }
 
-    void jewishCaptionFollowsNavigatorAndClicks()
+    void jewishCaptionFollowsTheCurrentPlace()
     {
         addPlace(QStringLiteral("NORTH ROAD"), 0, false);
         addPlace(QStringLiteral("WALTHAMSTOW"), 0, true);
         addPlace(QStringLiteral("ST MARY'S"), 0, false);
         script.onModal(QStringLiteral("LocationForm"), drive([&](QDialog& d) {
             auto* box = child<QCheckBox>(d, "JewishCB");
-            QCOMPARE(box->text(), QStringLiteral("Is &Jewish Location"));
-            click(d, "NextButton");
+            auto* grid = child<ui::DatasetGrid>(d, "LocationsGrid");
+            // A click in the grid, and a delete that makes the next place current.
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            QCOMPARE(box->isChecked(), true);
             QCOMPARE(box->text(), QStringLiteral("Is a &Jewish Location"));
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            QCOMPARE(box->text(), QStringLiteral("Is Not a &Jewish Location"));
+            script.answer(ui::FirstCommand);
+            click(d, "DeleteButton");
+            QCOMPARE(places().fieldByName(QStringLiteral("PlaceName")).asString(), QStringLiteral("WALTHAMSTOW"));
+            QCOMPARE(box->text(), QStringLiteral("Is a &Jewish Location"));
+            // The navigator, and a click on the box itself.
             click(d, "NextButton");
             QCOMPARE(box->text(), QStringLiteral("Is Not a &Jewish Location"));
             box->click();
             QCOMPARE(box->text(), QStringLiteral("Is a &Jewish Location"));
             click(d, "FirstButton");
-            QCOMPARE(box->text(), QStringLiteral("Is Not a &Jewish Location"));
+            QCOMPARE(box->text(), QStringLiteral("Is a &Jewish Location"));
             // An edit still open when the form closes is stored.
             places().edit();
             places().setValue(QStringLiteral("AttFee"), 7.5);
@@ -337,7 +346,7 @@ private slots:
         QCOMPARE(places().state(), engine::DatasetState::Browse);
         TableView& shadow = *dm().LocationShadowTable;
         shadow.refresh();
-        QVERIFY(shadow.locate(QStringLiteral("PlaceName"), QStringLiteral("NORTH ROAD")));
+        QVERIFY(shadow.locate(QStringLiteral("PlaceName"), QStringLiteral("WALTHAMSTOW")));
         QCOMPARE(shadow.fieldByName(QStringLiteral("AttFee")).asFloat(), 7.5);
         places().refresh();
         QVERIFY(places().locate(QStringLiteral("PlaceName"), QStringLiteral("ST MARY'S")));

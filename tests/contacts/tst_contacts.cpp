@@ -559,15 +559,18 @@ private slots:
         QCOMPARE(seen.lines, QStringList{QStringLiteral("Headstone")});
         QVERIFY(seen.formHidden);
 
-        // An order removed since the list was read is not opened in its place.
-        TableView& copy = *dm().OrderHeadCopyTable;
-        QVERIFY(copy.locate(QStringLiteral("OrderNo"), QStringLiteral("240501/000001")));
-        copy.deleteRecord();
+        // An order removed (at another workstation) since the list was read is not opened in
+        // its place.
         head.setFiltered(true);  // as the job board sets it again when it is shown
-        head.first();
-        const QString before = text(head, "OrderNo");
+        QString before;
         script.onModal(QStringLiteral("OpenByForm"), drive([&](QDialog& d) {
             QVERIFY(q.locate(QStringLiteral("OrderNo"), QStringLiteral("240501/000001")));
+            TableView& copy = *dm().OrderHeadCopyTable;
+            QVERIFY(copy.locate(QStringLiteral("OrderNo"), QStringLiteral("240501/000001")));
+            copy.deleteRecord();
+            head.refresh();
+            head.first();
+            before = text(head, "OrderNo");
             click(d, "OpenButton");
             QVERIFY(d.isVisible());
             QCOMPARE(script.questions().last().content,
@@ -590,16 +593,26 @@ private slots:
                  QStringLiteral("The order editor is not installed yet."));
     }
 
-    void ordersMadeAfterStartAreNotListed()
+    // The list is read again on every showing: an order made since is there, and the row
+    // the user was on stays current.
+    void ordersMadeSinceAreListedOnShowing()
     {
         const People p = seedOrders();
-        addOrder(QStringLiteral("240603/000005"), p.jones, false);
         TOpenByForm form;
-        script.onModal(QStringLiteral("OpenByForm"), drive([&](QDialog&) {
-            QVERIFY(!column(*dm().JobsSQL, "OrderNo").contains(QStringLiteral("240603/000005")));
-            QCOMPARE(dm().JobsSQL->recordCount(), 3);
-        }));
         QCOMPARE(OpenByForm, &form);  // the form of the run, which the board's entry point shows
+        QString current;
+        script.onModal(QStringLiteral("OpenByForm"), drive([&](QDialog&) {
+            QCOMPARE(dm().JobsSQL->recordCount(), 3);
+            dm().JobsSQL->moveTo(1);
+            current = dm().JobsSQL->fieldByName(QStringLiteral("OrderNo")).asString();
+        }));
+        contacts::openOpenBy(nullptr);
+        addOrder(QStringLiteral("240603/000005"), p.jones, false);
+        script.onModal(QStringLiteral("OpenByForm"), drive([&](QDialog&) {
+            QVERIFY(column(*dm().JobsSQL, "OrderNo").contains(QStringLiteral("240603/000005")));
+            QCOMPARE(dm().JobsSQL->recordCount(), 4);
+            QCOMPARE(dm().JobsSQL->fieldByName(QStringLiteral("OrderNo")).asString(), current);
+        }));
         contacts::openOpenBy(nullptr);
         QCOMPARE(script.questions().last().window, QStringLiteral("OpenByForm"));
     }

@@ -487,6 +487,102 @@ private slots:
         QCOMPARE(opened, 2);
     }
 
+    // An order that only the board's narrowed list shows, with a line and a contact of its own.
+    QString orderTheFilterShows(const QString& box)
+    {
+        QVariantMap values{{s("Name"), s("Victim")}, {s("ClientID"), s("One off")}};
+        if (box == s("UnpaidCB"))
+            values[s("Balance")] = 100.0;
+        else if (box == s("IncyCB"))
+            values[s("Incy")] = true;
+        else if (box == s("JewishCB"))
+            values[s("IsJewish")] = true;
+        else
+            values[s("RnR")] = true;
+        const QString orderNo = addOrder(values);
+        addRow(*dm().OrderLineTable, {{s("OrderNo"), orderNo}, {s("Description"), s("Stone")}});
+        return orderNo;
+    }
+
+    void newOrdersOpenOnTheNewRowWhateverTheBoardShows_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("command");
+        for (const char* box : {"UnpaidCB", "IncyCB", "JewishCB", "RNRCB"})
+            for (const char* command : {"NewOrderButton", "NewOrderNewClientItem", "NewOrderRegularClientItem"})
+                QTest::newRow(qPrintable(s(box) + QLatin1Char(' ') + s(command))) << s(box) << s(command);
+    }
+
+    void newOrdersOpenOnTheNewRowWhateverTheBoardShows()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, command);
+        addContact(s("Smith"), s("S1 1AA"));
+        const QString victim = orderTheFilterShows(box);
+        TMainForm& b = showBoard();
+        child<QCheckBox>(b, qPrintable(box))->click();
+        QCOMPARE(head().recordCount(), 1);
+
+        const bool regular = command == s("NewOrderRegularClientItem");
+        if (regular)
+            script.onModal(QStringLiteral("OpenClientForm"), drive([](QDialog& d) {
+                auto* grid = child<ui::DatasetGrid>(d, "ClientGrid");
+                grid->setCurrentIndex(grid->model()->index(0, 1));
+                child(d, "DoneButton")->click();
+            }, QDialog::Accepted));
+        QString opened;
+        script.onModal(QStringLiteral("OrderForm"), drive([&](QDialog& d) {
+            auto& f = static_cast<TOrderForm&>(d);
+            opened = f.loadedOrderNo();
+            if (!regular)
+                type(child<QLineEdit>(f, "NameDBEdit"), s("New Customer"));
+            child(f, "ExitButton")->click();
+        }, QDialog::Accepted));
+        if (command == s("NewOrderButton"))
+            child(b, "NewOrderButton")->click();
+        else
+            child<QAction>(b, qPrintable(command))->trigger();
+
+        QVERIFY(!opened.isEmpty());
+        QVERIFY(opened != victim);
+        QCOMPARE(text(stored(opened), "Name"), regular ? s("Smith") : s("New Customer"));
+        // The order the board showed is as it was: name, contact, lines, log.
+        TableView& v = stored(victim);
+        QCOMPARE(text(v, "Name"), s("Victim"));
+        QCOMPARE(text(v, "ClientID"), s("One off"));
+        QCOMPARE(descriptions(victim), QStringList{s("Stone")});
+        QVERIFY(!changeLog().contains(victim + s(" was created")));
+        QVERIFY(changeLog().contains(opened + s(" was created")));
+        // Shown again, the board narrows its list as it does on every showing.
+        QVERIFY(b.isVisible());
+        QVERIFY(head().isFiltered());
+    }
+
+    void openFromANarrowedBoardOpensTheChosenOrder_data()
+    {
+        QTest::addColumn<QString>("box");
+        for (const char* box : {"UnpaidCB", "IncyCB", "JewishCB", "RNRCB"})
+            QTest::newRow(box) << s(box);
+    }
+
+    void openFromANarrowedBoardOpensTheChosenOrder()
+    {
+        QFETCH(QString, box);
+        addOrder({{s("Name"), s("Not shown")}});
+        const QString chosen = orderTheFilterShows(box);
+        addOrder({{s("Name"), s("Not shown either")}});
+        TMainForm& b = showBoard();
+        child<QCheckBox>(b, qPrintable(box))->click();
+        QString opened;
+        script.onModal(QStringLiteral("OrderForm"), drive([&](QDialog& d) {
+            opened = static_cast<TOrderForm&>(d).loadedOrderNo();
+            QCOMPARE(text(head(), "Name"), s("Victim"));
+        }));
+        child<QAction>(b, "OpenOrderItem")->trigger();
+        QCOMPARE(opened, chosen);
+        QCOMPARE(descriptions(chosen), QStringList{s("Stone")});
+    }
+
     void aChangeThatLeavesTheCallersFilterKeepsTheOrder()
     {
         const QString first = addOrder({{s("Name"), s("Ann Evans")}, {s("Incy"), true}, {s("FreeLetters"), 0.0}});
@@ -535,6 +631,9 @@ private slots:
         QCOMPARE(q[q.size() - 2].title, s("Name can not be left blank"));
         QCOMPARE(q[q.size() - 2].buttons.mid(0, 2), (QStringList{s("&Delete"), s("&Ok")}));
         QCOMPARE(q.last().title, s("Final Deletion Warning"));
+        // Enter pressed twice keeps the order: both questions default to the keeping answer.
+        QCOMPARE(q[q.size() - 2].defaultAnswer, ui::FirstCommand + 1);
+        QCOMPARE(q.last().defaultAnswer, ui::FirstCommand + 1);
         QVERIFY(changeLog().contains(orderNo + s(" Was deleted by the user when the name was set to blank")));
         if (deleteIt) {
             QVERIFY(!orderExists(orderNo));

@@ -566,6 +566,30 @@ private slots:
         }
     }
 
+    // Totals that reach 10^17 cannot be stored and read back: the rebuild refuses them before
+    // it writes, and an extra that is off does not count, whatever price it holds.
+    void amountsTooLargeToStore()
+    {
+        setHeader({{"Stone", "GRANITE"}, {"StoneExcVat", 100.0}});
+        rebuild();
+        const QStringList lines = storedLines();
+        const QString totals = storedTotals();
+
+        setHeader({{"StoneExcVat", 9.5e16}});  // 1.14 x 10^17 with VAT at 20 %
+        PricingDisplay shown = rebuild();
+        QCOMPARE(int(shown.outcome), int(PricingDisplay::Outcome::Refused));
+        QVERIFY(script->questions().last().content.contains(QStringLiteral("too large")));
+        QCOMPARE(storedLines(), lines);
+        QCOMPARE(storedTotals(), totals);
+
+        setHeader({{"StoneExcVat", 150.0}, {"NewFoundation", false}, {"NFExcVat", 1e300}, {"GroundAnchor", false},
+                   {"GAExcVat", 1e18}});
+        shown = rebuild();
+        QCOMPARE(int(shown.outcome), int(PricingDisplay::Outcome::Rebuilt));
+        QCOMPARE(num(shown.totalIncVat), QStringLiteral("180"));
+        QCOMPARE(num(shown.estimate.total), QStringLiteral("180"));
+    }
+
     void markedForDeletionIsLeftAlone()
     {
         setHeader({{"Stone", "GRANITE"}, {"StoneExcVat", 100.0}});

@@ -201,7 +201,7 @@ private slots:
         fullOrder();
         const orders::GatheredSummary g = orders::gatherSummary({12.5, true});
         QCOMPARE(g.messages, QStringList());
-        QCOMPARE(g.values.addressText, QStringLiteral("Mrs Ada Smith\n1 High Street\nEllandHX5 0AA"));
+        QCOMPARE(g.values.addressText, QStringLiteral("Mrs Ada Smith\n1 High Street\nElland\nHX5 0AA"));
         const QStringList expected{
             "Memorial: | £500.00 | value | BLACK GRANITE | ",
             "Design : | £45.00 | value | Design 1: ROSE | ",

@@ -8,6 +8,8 @@
 #include "reportengine/ReportPrinting.h"
 #include "reportengine/ReportRenderer.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -241,6 +243,18 @@ private slots:
         QVERIFY(html.contains("style=\"width:210.00mm;height:297.00mm\""));
         QVERIFY(html.contains("Jones, &quot;Bill&quot;"));
         QVERIFY(html.contains(">Page 2 of 3</span>"));
+    }
+
+    // The preview opens no larger than the screen's work area, frame included, so the foot of
+    // the page and its scroll bar can be reached on a 900-pixel screen.
+    void previewFitsTheScreen() {
+        QCOMPARE(previewWindowSize(QSize(1920, 1050)), QSize(900, 1000));
+        QCOMPARE(previewWindowSize(QSize(1600, 860)), QSize(900, 812));
+        QCOMPARE(previewWindowSize(QSize(800, 560)), QSize(784, 512));
+        ReportPreview preview(m_engine.preparedReport());
+        const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(preview.width() <= available.width());
+        QVERIFY(preview.height() <= available.height());
     }
 
     // The preview: page navigation, zoom, print and export, driven through its hooks.

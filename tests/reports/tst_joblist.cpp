@@ -6,6 +6,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/Fonts.h"
+#include "reportengine/ReportTemplateReader.h"
 #include "reports/DocumentKinds.h"
 #include "reports/JobListSelection.h"
 #include "reports/frmPrintJobList.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -207,6 +210,8 @@ private slots:
         QCOMPARE(textOf(report, txt("JobListHeader")), title);
         QCOMPARE(fontsOf(report, txt("JobListHeader")), QStringList{txt("ZurichCalligraphic 18")});
         QCOMPARE(textsOf(report, txt("JobName")), names);
+        for (const QString& balance : textsOf(report, txt("JobBalance")))  // money as on every document
+            QVERIFY2(balance.startsWith(QChar(0xa3)), qPrintable(balance));
         QCOMPARE(marked(), names);
         QCOMPARE(marked(txt("008")), QStringList{txt("Elsewhere")});
         QCOMPARE(f.host->JobListTitle, title);
@@ -214,6 +219,37 @@ private slots:
         // While the dialog was open the order view showed this workstation's marks.
         QCOMPARE(f.orders().filter(), txt("(SelectedBy = '007')"));
         savePdf(report, QStringLiteral("joblist-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    }
+
+    void jobLettersFitTheirColumn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("job list") << txt("JobList.fr3");
+        QTest::newRow("R&R job list") << txt("RnRJobList.fr3");
+    }
+
+    // Eight of the widest capital, measured at a printer's resolution, fit the job letters'
+    // box inside its padding.
+    void jobLettersFitTheirColumn()
+    {
+        QFETCH(QString, file);
+        const reportengine::ReportLoadResult loaded =
+            reportengine::loadReportTemplate(QDir(QStringLiteral(OSTREVAN_REPORT_TEMPLATES_DIR)).filePath(file));
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        const int at = loaded.report->findObject(txt("JobNo"));
+        QVERIFY(at >= 0);
+        const reportengine::ReportObject& box = loaded.report->objects.at(at);
+        QImage device(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = qRound(1200 / 0.0254);
+        device.setDotsPerMeterX(dotsPerMetre);
+        device.setDotsPerMeterY(dotsPerMetre);
+        const QFontMetricsF metrics(box.font, &device);
+        double widest = 0;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            widest = std::max(widest, metrics.horizontalAdvance(QString(8, QLatin1Char(c))));
+        const double widestMm = widest / 1200 * 25.4;
+        QVERIFY2(widestMm + 2 * box.paddingMm <= box.rectMm.width(),
+                 qPrintable(QStringLiteral("%1 mm needed, %2 mm given").arg(widestMm + 2 * box.paddingMm).arg(box.rectMm.width())));
     }
 
     void printingTwiceListsOnlyTheSecondChoice()

@@ -660,7 +660,7 @@ private slots:
             << QVariantMap{{txt("Address"), txt("1 Mill Close\r\nBargoed")}, {txt("PostCode"), txt("CF81 8AA")},
                            {txt("ContactNos"), txt("01443 123456")}}
             << QStringList{} << kNoon << int(shell::ColName) << txt("Client Details")
-            << txt("1 Mill Close\r\nBargoedCF81 8AA\r\rTelephone :\r01443 123456");
+            << txt("1 Mill Close\r\nBargoed\r\nCF81 8AA\r\rTelephone :\r01443 123456");
         QTest::newRow("no client details") << plain << QStringList{} << kNoon << int(shell::ColName)
                                            << txt("Client Details")
                                            << txt("No Address Stored\rNo Post Code\r\rNo Telephone No.\r");
@@ -946,11 +946,13 @@ private slots:
         const qsizetype before = script->questions().size();
         QString label;
         int item = -2;
+        int after = -2;
         script->onModal(txt("ChangeDueDateForm"), [&](QDialog& d) {
             auto& form = static_cast<TChangeDueDateForm&>(d);
             label = form.orderLabel();
             item = form.weeksItem();
             d.findChild<QRadioButton*>(choose)->click();
+            after = form.weeksItem();
             d.findChild<QPushButton*>(txt("ExitButton"))->click();
             return 0;
         });
@@ -964,6 +966,10 @@ private slots:
             QCOMPARE(q.instruction, txt("Special Date Was Selected"));
             QCOMPARE(q.content, txt("You are about to overwrite a special date. If you continue the original date will be lost."));
             QCOMPARE(q.buttons.mid(0, 2), (QStringList{txt("Yes, I want to overwrite the date"), txt("No, Leave the date as is")}));
+            QCOMPARE(q.defaultAnswer, int(ui::FirstCommand + 1));  // Enter keeps the special date
+            // Declined, the form still says the date is a special one.
+            if (answer != int(ui::FirstCommand))
+                QCOMPARE(after, int(TChangeDueDateForm::Special));
         }
         // Stored, the offset untouched, and the board shows the new date.
         QVERIFY(OrderDM->OrderHeadCopyTable->locate(txt("OrderNo"), no));

@@ -1,4 +1,5 @@
 #include "ui/PromptService.h"
+#include "ui/DialogParent.h"
 #include "ui/RealPrompts.h"
 #include "ui/ScriptedPrompts.h"
 
@@ -106,6 +107,9 @@ private slots:
     void realTaskDialogNumbersCommands_data();
     void realTaskDialogNumbersCommands();
     void realTaskDialogShowsTexts();
+    void realTaskDialogEnterPressesTheDefault_data();
+    void realTaskDialogEnterPressesTheDefault();
+    void dialogParentIsTheWindowInFront();
     void realInputTask();
     void realMessageBoxAndInputBox();
 
@@ -332,6 +336,53 @@ void PromptsTest::realTaskDialogShowsTexts()
     QCOMPARE(content, "The Stone has been changed.\nFrom: \n      GREY\n\nIf this");
     QCOMPARE(footer, d.footer);
     QCOMPARE(links, d.commands);
+}
+
+void PromptsTest::realTaskDialogEnterPressesTheDefault_data()
+{
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<bool>("withInput");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("none named: the first command") << int(TaskClosed) << false << 100;
+    QTest::newRow("the second command") << 101 << false << 101;
+    QTest::newRow("from the box: the second command") << 101 << true << 101;
+}
+
+// A question that deletes names the answer that keeps things as its default: Enter,
+// pressed at once, must give that answer and not the first command.
+void PromptsTest::realTaskDialogEnterPressesTheDefault()
+{
+    QFETCH(int, defaultButton);
+    QFETCH(bool, withInput);
+    QFETCH(int, expected);
+    whenModal([](QWidget* w) {
+        QWidget* focused = w->focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+    });
+    TaskDialog d = fontMissing();
+    d.defaultButton = defaultButton;
+    RealPrompts real;
+    const int answer = withInput ? real.inputTask(d).button : real.taskDialog(d);
+    QCOMPARE(answer, expected);
+}
+
+// Between one dialog closing and the next opening nothing may be active; the next dialog's
+// parent is then the window in front, or the main window, never none.
+void PromptsTest::dialogParentIsTheWindowInFront()
+{
+    QWidget main;
+    setMainWindow(&main);
+    QCOMPARE(dialogParent(), &main);  // hidden, and nothing else shown
+    QDialog editor(&main);
+    QWidget* seen = nullptr;
+    QTimer::singleShot(0, &editor, [&] {
+        seen = dialogParent();
+        editor.reject();
+    });
+    editor.exec();
+    QCOMPARE(seen, &editor);
+    setMainWindow(nullptr);
 }
 
 void PromptsTest::realInputTask()
