@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextEdit>
 
 using engine::TableView;
@@ -581,6 +582,41 @@ private slots:
         child<QAction>(b, "OpenOrderItem")->trigger();
         QCOMPARE(opened, chosen);
         QCOMPARE(descriptions(chosen), QStringList{s("Stone")});
+    }
+
+    // A new order opens with the name focused; Tab or Enter after the name lands in the
+    // address, on its page; the focus then follows the form's reading order, the boxes
+    // before the buttons.
+    void keyboardFlowOfANewOrder()
+    {
+        addOrder({{s("Name"), s("Old")}, {s("Inscription"), s("IN LOVING MEMORY")}});
+        addOrder();
+        QStringList chain;
+        runEditor(true, true, [&](TOrderForm& f) {
+            QCOMPARE(f.focusWidget(), child<QLineEdit>(f, "NameDBEdit"));
+            auto* pages = child<QTabWidget>(f, "AddressPC");
+            for (int key : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+                pages->setCurrentIndex(1);
+                child<QLineEdit>(f, "NameDBEdit")->setFocus();
+                QTest::keyClick(child<QLineEdit>(f, "NameDBEdit"), Qt::Key(key));
+                QCOMPARE(pages->currentIndex(), 0);
+                QCOMPARE(f.focusWidget(), f.findChild<QWidget*>(s("AddressEdit")));
+            }
+            QWidget* w = f.findChild<QWidget*>(s("NameDBEdit"));
+            for (int i = 0; i < 200 && w; ++i, w = w->nextInFocusChain())
+                if (!w->objectName().isEmpty() && (w->focusPolicy() & Qt::TabFocus) && !chain.contains(w->objectName()))
+                    chain << w->objectName();
+            type(child<QLineEdit>(f, "NameDBEdit"), s("Keyed"));
+        });
+        const QStringList reading{s("NameDBEdit"), s("AddressEdit"), s("TelNoEdit"), s("PostCodeEdit"),
+                                  s("LocationLookupComb"), s("SectionEdit"), s("GraveNoEdit"), s("CemFeeDBEdit"),
+                                  s("DueDatePicker"), s("InscriptionEdit"), s("FreeLettersEdit"), s("ContactButton"),
+                                  s("ExitButton")};
+        QStringList seen;
+        for (const QString& name : chain)
+            if (reading.contains(name))
+                seen << name;
+        QCOMPARE(seen, reading);
     }
 
     void aChangeThatLeavesTheCallersFilterKeepsTheOrder()
