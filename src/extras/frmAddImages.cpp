@@ -94,8 +94,8 @@ void TAddImagesForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Coming back from the comments dialog is not a new showing.
-    if (!property("shown").toBool()) {
-        setProperty("shown", true);
+    if (!m_shown) {
+        m_shown = true;
         FormShow();
     }
 }

@@ -60,7 +60,8 @@ private:
     extras::ThumbnailLoader* m_loader;
     TImageProgressForm* m_progress = nullptr;
     QString m_source;
-    int m_ticket = 0;
+    int m_ticket = 0;  // thumbnails asked for since the available list was last filled
+    bool m_shown = false;
 };
 
 namespace extras {
