@@ -10,8 +10,10 @@
 #include "data/dmOrder.h"
 #include "engine/DbError.h"
 #include "engine/Filter.h"
+#include "extras/frmLettingPrice.h"
 #include "extras/frmNoLetterDefault.h"
 #include "extras/frmPhotoTiles.h"
+#include "extras/frmTnCEditor.h"
 #include "orders/OrderEditorEntry.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -973,7 +975,10 @@ void TMainForm::openCatalogueManager()
 
 void TMainForm::openOrderConditions()
 {
-    notInstalled(QStringLiteral("The order conditions editor"));
+    whileHidden([this] {
+        extras::openOrderConditions(this);
+        return 0;
+    });
 }
 
 void TMainForm::runCustomReports()
@@ -998,7 +1003,10 @@ void TMainForm::changeFreeLetters()
 
 void TMainForm::openLetteringPrices()
 {
-    notInstalled(QStringLiteral("The lettering style and price form"));
+    whileHidden([this] {
+        extras::openLetteringPrices(this);
+        return 0;
+    });
 }
 
 void TMainForm::openPhotoTilePrices()
