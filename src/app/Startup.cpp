@@ -14,7 +14,9 @@
 #include "data/dmVase.h"
 #include "engine/DbError.h"
 #include "extras/ExtrasLinks.h"
+#include "extras/PaperworkLinks.h"
 #include "extras/frmAddImages.h"
+#include "extras/frmClearInscription.h"
 #include "extras/frmJewish.h"
 #include "platform/Paths.h"
 #include "reports/DocumentLinks.h"
@@ -47,11 +49,12 @@ Startup::Startup()
         {QStringLiteral("Setting Stones"),
          {{true, [this] { m_forms.push_back(std::make_unique<TOpenClientForm>()); }},
           {true, [this] { m_forms.push_back(std::make_unique<TChangeDueDateForm>()); }}}},
-        // The clear-inscription form of this stage joins when it is built; its step stays.
         {QStringLiteral("Loading: Accounts Form"),
-         {{true, [this] { m_forms.push_back(std::make_unique<TOpenByForm>()); }}, {true, {}}}},
+         {{true, [this] { m_forms.push_back(std::make_unique<TOpenByForm>()); }},
+          {true, [this] { m_forms.push_back(std::make_unique<TClearInscriptionForm>()); }}}},
         {QStringLiteral("Loading: Stock Card"), {}},
-        {QStringLiteral("Loading: R&&R"), {}},
+        // The paperwork dialogs of an order are made when opened; their openers go in here.
+        {QStringLiteral("Loading: R&&R"), {{false, [] { extras::installPaperworkLinks(); }}}},
         {QStringLiteral("Loading: Catalogue Manager"), {{false, [this] { m_catDM = std::make_unique<data::TCatDM>(); }}}},
     };
 }

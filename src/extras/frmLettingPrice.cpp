@@ -76,6 +76,10 @@ QString TLetterPriceForm::defaultCaption(bool isDefault)
 void TLetterPriceForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown again after the default-style dialog, the list stays where it is.
+    if (m_shown)
+        return;
+    m_shown = true;
     styles().first();
     styleChanged();
     (ui->CostEdit->isEnabled() ? static_cast<QWidget*>(ui->CostEdit) : ui->AddButton)->setFocus();

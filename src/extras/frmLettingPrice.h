@@ -40,6 +40,7 @@ private:
 
     Ui::TLetterPriceForm* ui;
     qint64 m_costRow = 0;  // the style the cost box shows
+    bool m_shown = false;
 };
 
 namespace extras {

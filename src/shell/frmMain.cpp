@@ -13,6 +13,7 @@
 #include "extras/frmLettingPrice.h"
 #include "extras/frmNoLetterDefault.h"
 #include "extras/frmPhotoTiles.h"
+#include "extras/frmRnRDefaults.h"
 #include "extras/frmTnCEditor.h"
 #include "orders/OrderEditorEntry.h"
 #include "platform/Clock.h"
@@ -1019,7 +1020,17 @@ void TMainForm::openPhotoTilePrices()
 
 void TMainForm::openRnRDefaults()
 {
-    notInstalled(QStringLiteral("The R&R price defaults"));
+    double rate = 0;
+    try {
+        rate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
+    } catch (const engine::DbError& e) {
+        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        return;
+    }
+    whileHidden([this, rate] {
+        extras::openRnRDefaults(this, rate);
+        return 0;
+    });
 }
 
 void TMainForm::openJobScreenColours()

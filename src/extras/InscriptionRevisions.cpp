@@ -1,0 +1,48 @@
+#include "extras/InscriptionRevisions.h"
+
+#include "data/dmOrder.h"
+#include "engine/DbError.h"
+
+#include <QLocale>
+
+namespace extras {
+
+QString InscriptionRevisions::revertReason(const QDate& changeDate)
+{
+    return QStringLiteral("Reverted to previous version dated ") + QLocale().toString(changeDate, QLocale::ShortFormat);
+}
+
+qint64 InscriptionRevisions::revertTo(qint64 revisionRowId)
+{
+    engine::TableView& order = *m_dm.OrderHeadTable;
+    engine::TableView& revisions = *m_dm.IncyChangesTable;
+    if (!revisions.gotoRowId(revisionRowId))
+        throw engine::DbError(QStringLiteral("The revision is no longer in the inscription history"));
+    const QString earlier = revisions.fieldByName(QStringLiteral("Incy")).asString();
+    const QString reason = revertReason(revisions.fieldByName(QStringLiteral("ChangeDate")).asDate());
+    qint64 added = 0;
+    try {
+        engine::Transaction transaction(m_dm.connection());
+        if (!order.isEditing())
+            order.edit();
+        const QString current = order.fieldByName(QStringLiteral("Inscription")).asString();
+        order.fieldByName(QStringLiteral("Inscription")).setAsString(earlier);
+        order.post();
+        revisions.append();  // numbered, dated and stored at once
+        added = revisions.rowId();
+        if (!revisions.isEditing())
+            revisions.edit();
+        revisions.fieldByName(QStringLiteral("Reason")).setAsString(reason);
+        revisions.fieldByName(QStringLiteral("Incy")).setAsString(current);
+        revisions.post();
+        transaction.commit();
+    } catch (...) {
+        order.resyncAfterRollback();
+        revisions.resyncAfterRollback();
+        throw;
+    }
+    revisions.gotoRowId(added);
+    return added;
+}
+
+}  // namespace extras
