@@ -29,7 +29,8 @@ qint64 InscriptionRevisions::revertTo(qint64 revisionRowId)
         order.fieldByName(QStringLiteral("Inscription")).setAsString(earlier);
         order.post();
         revisions.append();  // numbered, dated and stored at once
-        added = revisions.rowId();
+        added = revisions.lastInsertedRowId();
+        revisions.gotoRowId(added);
         if (!revisions.isEditing())
             revisions.edit();
         revisions.fieldByName(QStringLiteral("Reason")).setAsString(reason);

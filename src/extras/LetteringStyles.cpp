@@ -17,7 +17,8 @@ const QString kPrice = QStringLiteral("ExcVAT");
 qint64 LetteringStyles::add(const QString& description)
 {
     m_styles.append();  // numbered and stored at once
-    const qint64 id = m_styles.rowId();
+    const qint64 id = m_styles.lastInsertedRowId();
+    m_styles.gotoRowId(id);
     if (!m_styles.isEditing())
         m_styles.edit();
     m_styles.fieldByName(kDescription).setAsString(description);

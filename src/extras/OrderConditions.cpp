@@ -34,7 +34,8 @@ OrderConditions::Outcome OrderConditions::add(const QString& text)
     if (isTaken(text))
         return Outcome::Duplicate;
     m_conditions.append();  // numbered and stored at once
-    const qint64 id = m_conditions.rowId();
+    const qint64 id = m_conditions.lastInsertedRowId();
+    m_conditions.gotoRowId(id);
     if (!m_conditions.isEditing())
         m_conditions.edit();
     m_conditions.fieldByName(kFooter).setAsString(text);

@@ -99,9 +99,14 @@ void RemoveAndRestore::save(qint64 orderRowId, const RnRJob& job)
                 rnr.deleteRecord();
             }
         } else {
-            if (rnr.isEmpty())
+            qint64 rowId = 0;
+            if (rnr.isEmpty()) {
                 rnr.append();  // given the order's number and stored at once
-            const qint64 rowId = rnr.rowId();
+                rowId = rnr.lastInsertedRowId();
+            } else {
+                rnr.first();
+                rowId = rnr.rowId();
+            }
             rnr.gotoRowId(rowId);
             rnr.edit();
             setPrice(rnr, "Head", job.head ? job.headPrice : RnRPrice{});

@@ -351,8 +351,9 @@ bool TRNRForm::save()
     job.nameOnStone = ui->NameOnStoneEdit->text();
     job.interment = ui->InternmentCB->isChecked();
 
-    // The dates may say the stone has moved: asked before anything is written.
-    if (const auto q = RemoveAndRestore::locationQuestion(job.location, job.removedOn, job.returnedOn,
+    // The dates may say the stone has moved: asked before anything is written (and only
+    // for a job that stays).
+    if (const auto q = !(job.head || job.kerbs) ? std::nullopt : RemoveAndRestore::locationQuestion(job.location, job.removedOn, job.returnedOn,
                                                           platform::Clock::today())) {
         const int answer = ui::prompts().taskDialog(
             {.title = q->title,

@@ -9,6 +9,7 @@
 #include "data/Options.h"
 #include "data/Schema.h"
 #include "data/dmOrder.h"
+#include "extras/frmClearInscription.h"
 #include "orders/OrderEditorLinks.h"
 #include "platform/Clock.h"
 #include "shell/frmMain.h"
@@ -159,6 +160,9 @@ private slots:
         const orders::OrderEditorLinks& links = orders::editorLinks();
         QVERIFY(links.openCleaning && links.openTubs && links.openFlowerContainer && links.openEtching
                 && links.openDiscount && links.openCustomStone && links.openPhotoTile);
+        // ... and the dialogs of its paperwork, the clear-inscription dialog kept for the run.
+        QVERIFY(links.openRevisions && links.openClearInscription && links.openRemoveAndRestore);
+        QVERIFY(ClearInscriptionForm);
 
         engine::TableView& letters = *data::OrderDM->LetteringTable;
         letters.setFilter(QStringLiteral("(isDefault)"));
