@@ -15,6 +15,7 @@
 #include "engine/DbError.h"
 #include "extras/ExtrasLinks.h"
 #include "extras/PaperworkLinks.h"
+#include "extras/KerbLinks.h"
 #include "extras/frmAddImages.h"
 #include "extras/frmClearInscription.h"
 #include "extras/frmJewish.h"
@@ -43,7 +44,8 @@ Startup::Startup()
         {QStringLiteral("Loading: Main Form"),
          {{false, [] { extras::installExtrasLinks(); }},
           {false, [] { extras::installPriorityJob(); }},
-          {false, [] { extras::installPictures(); }}}},
+          {false, [] { extras::installPictures(); }},
+          {false, [] { extras::installKerbLinks(); }}}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),
