@@ -1,6 +1,7 @@
 #include "extras/KerbLinks.h"
 
 #include "extras/frmKerbs.h"
+#include "extras/frmSundries.h"
 #include "orders/OrderEditorLinks.h"
 
 namespace extras {
@@ -9,6 +10,7 @@ void installKerbLinks()
 {
     orders::OrderEditorLinks& links = orders::editorLinks();
     links.openKerbs = [](QWidget* editor) { openKerbs(editor); };
+    links.openSundries = [](QWidget* editor) { openSundries(editor); };
 }
 
 }  // namespace extras

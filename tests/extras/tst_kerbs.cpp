@@ -8,9 +8,12 @@
 
 #include "data/Alias.h"
 #include "data/DataModules.h"
+#include "data/dmChangeLog.h"
 #include "data/dmOrder.h"
 #include "extras/KerbLinks.h"
 #include "extras/Kerbs.h"
+#include "extras/Sundries.h"
+#include "ui/DatasetGrid.h"
 #include "orders/OrderEditorEntry.h"
 #include "orders/OrderEditorLinks.h"
 #include "orders/frmOrder.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLabel>
 #include <QSpinBox>
 
 using engine::TableView;
@@ -137,6 +141,53 @@ QStringList askedSince(const ui::ScriptedPrompts& script, qsizetype from)
     return out;
 }
 
+// The change log's entries, oldest first.
+QStringList changeLog()
+{
+    TableView& log = *data::ChangeLogDM->ChangeLogTable;
+    log.refresh();
+    QStringList out;
+    for (int row = 0; row < log.recordCount(); ++row)
+        out << log.valueAt(row, log.fieldIndex(s("Desc"))).toString();
+    return out;
+}
+
+// The order's sundries as "Index|Description|ExcVat|VAT|IncVAT".
+QStringList sundryRows(const QString& orderNo)
+{
+    TableView& t = *dm().SundriesTable;
+    t.setFilter(s("(OrderNo = '") + orderNo + s("')"));
+    t.setFiltered(true);
+    t.refresh();
+    QStringList out;
+    for (int row = 0; row < t.recordCount(); ++row) {
+        QStringList cells;
+        for (const char* f : {"Index", "Description", "ExcVat", "VAT", "IncVAT"})
+            cells << t.valueAt(row, t.fieldIndex(QLatin1String(f))).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList panels(QWidget& w)
+{
+    QStringList out;
+    for (int i = 0; i < 4; ++i)
+        out << w.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+    return out;
+}
+
+void typeBox(QWidget& w, const char* name, const QString& text, bool leave = true)
+{
+    QLineEdit* e = child<QLineEdit>(w, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+    if (leave)
+        QTest::keyClick(e, Qt::Key_Return);
+}
+
 }  // namespace
 
 class TestKerbs : public QObject {
@@ -185,6 +236,33 @@ class TestKerbs : public QObject {
             steps(d);
             return int(QDialog::Rejected);
         });
+    }
+
+    // Opens the kerbs dialog from the sundries list and chooses a grave side with its colour.
+    void openKerbsOver(QDialog& list)
+    {
+        onModal("KerbsForm", [&](QDialog& d) {
+            QVERIFY(!list.isVisible());
+            QCOMPARE(d.parentWidget(), static_cast<QWidget*>(&list));
+            pick(d, "KerbSideLookup", s("GRAVE"));
+            script.answer(ui::FirstCommand);
+            click(d, "DoneButton");
+        });
+        click(list, "KerbsButton");
+        QVERIFY(list.isVisible());
+    }
+
+    // The order's lines as "Description|PriceExcVAT".
+    static QStringList lines(const QString& orderNo)
+    {
+        TableView& l = *dm().OrderLineTable;
+        l.setFilter(s("(OrderNo = '") + orderNo + s("')"));
+        l.setFiltered(true);
+        QStringList found;
+        for (int row = 0; row < l.recordCount(); ++row)
+            found << l.valueAt(row, l.fieldIndex(s("Description"))).toString() + QLatin1Char('|')
+                         + QString::number(l.valueAt(row, l.fieldIndex(s("PriceExcVAT"))).toDouble());
+        return found;
     }
 
     void openKerbs(Steps steps)
@@ -567,6 +645,192 @@ private slots:
         // Side 200 + colour 100 + one bag of pebbles at 10.
         QVERIFY2(found.contains(s("CREM, BLACK. Pebbles WHITE x 1|310")), qPrintable(found.join(s(", "))));
         QCOMPARE(number(stored(orderNo), "TotalIncVat"), 372.0);
+    }
+
+    // ---------------------------------------------------------------- sundries
+
+    void sundryRules_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("foundation") << "New Foundation" << "To add a new foundation to an order only use the\rcheck box provided on the main form";
+        QTest::newRow("foundation run together") << "a newfound base" << "To add a new foundation to an order only use the\rcheck box provided on the main form";
+        QTest::newRow("pinnings") << "namm pins" << "To add NAMM Pinnings to an order only use the\rcheck box provided on the main form";
+        QTest::newRow("a gate") << "GATE" << "";
+    }
+
+    void sundryRules()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, message);
+        QCOMPARE(extras::refusedSundryMessage(description), message);
+        const extras::SundryPrice p = extras::sundryPrice(12.5, 20);
+        QCOMPARE(p.vat, 2.5);
+        QCOMPARE(p.incVat, 15.0);
+        QCOMPARE(extras::sundryCountText(0), s("0 Sundry"));
+        QCOMPARE(extras::sundryCountText(1), s("1 Sundry"));
+        QCOMPARE(extras::sundryCountText(2), s("2 Sundries"));
+    }
+
+    void sundriesAddedAndCounted()
+    {
+        const QString orderNo = addOrder({{s("Kerb"), s("CREM")}, {s("KerbColour"), s("BLACK")}, {s("PebChip"), s("Pebbles")},
+                                          {s("PebChipColour"), s("WHITE")}, {s("PebChipQty"), 3}});
+        onModal("SundryEditForm", [&](QDialog& list) {
+            QCOMPARE(list.windowTitle(), s("Sundries"));
+            QCOMPARE(list.parentWidget(), editor.get());
+            QCOMPARE(panels(list), (QStringList{s("0 Sundry"), s("Total Exc. Vat £0.00"), s(" VAT £0.00"), s("Total Inc. VAT £0.00")}));
+            QCOMPARE(child<QLineEdit>(list, "KerbSideEdit")->text(), s("CREM"));
+            QCOMPARE(child<QLineEdit>(list, "PebChipEdit")->text(), s("Pebbles WHITE x 3"));
+            QVERIFY(!child(list, "DeleteButton")->isEnabled());
+            // Added, its cost left: priced and stored.
+            onModal("SundryForm", [&](QDialog& d) {
+                QVERIFY(!list.isVisible());
+                QCOMPARE(d.windowTitle(), s("Enter New Sundry"));
+                QCOMPARE(d.focusWidget(), child<QWidget>(d, "DescriptionEdit"));
+                typeBox(d, "DescriptionEdit", s("gate"));
+                QCOMPARE(child<QLineEdit>(d, "DescriptionEdit")->text(), s("GATE"));
+                typeBox(d, "ExcVatEdit", s("12.5"));
+                QCOMPARE(child<QLineEdit>(d, "VatEdit")->text(), s("2.5"));
+                QCOMPARE(child<QLineEdit>(d, "IncVatEdit")->text(), s("15"));
+                click(d, "DoneButton");
+            });
+            click(list, "AddButton");
+            QVERIFY(list.isVisible());
+            QCOMPARE(panels(list), (QStringList{s("1 Sundry"), s("Total Exc. Vat £12.50"), s(" VAT £2.50"), s("Total Inc. VAT £15.00")}));
+            // Added with "Done" straight after typing the cost: stored all the same.
+            onModal("SundryForm", [&](QDialog& d) {
+                typeBox(d, "DescriptionEdit", s("vase"));
+                typeBox(d, "ExcVatEdit", s("10"), false);
+                click(d, "DoneButton");
+            });
+            click(list, "AddButton");
+            QCOMPARE(panels(list).first(), s("2 Sundries"));
+            click(list, "DoneButton");
+        });
+        links().openSundries(editor.get());
+        QCOMPARE(sundryRows(orderNo), (QStringList{s("1|GATE|12.5|2.5|15"), s("2|VASE|10|2|12")}));
+        QCOMPARE(changeLog().mid(changeLog().size() - 2),
+                 (QStringList{orderNo + s(" Added Sundry - GATE"), orderNo + s(" Added Sundry - VASE")}));
+    }
+
+    void refusedDescriptionsAndRemoval()
+    {
+        const QString orderNo = addOrder();
+        onModal("SundryEditForm", [&](QDialog& list) {
+            // A new foundation, closed with Alt+F4: refused, then removed before it was stored.
+            onModal("SundryForm", [&](QDialog& d) {
+                typeBox(d, "DescriptionEdit", s("New Foundation"));
+                script.answer(ui::FirstCommand);  // "&Edit"
+                d.close();
+                QVERIFY(d.isVisible());
+                QCOMPARE(askedSince(script, 0).mid(askedSince(script, 0).size() - 2),
+                         (QStringList{QApplication::applicationDisplayName()
+                                          + s(" | To add a new foundation to an order only use the\rcheck box provided on the main form"),
+                                      s("No Description | Description can not be left blank")}));
+                QCOMPARE(child<QLineEdit>(d, "DescriptionEdit")->text(), QString());
+                script.answer(ui::FirstCommand + 1);  // "&Remove"
+                click(d, "DoneButton");
+            });
+            click(list, "AddButton");
+            QCOMPARE(panels(list).first(), s("0 Sundry"));
+            // A stored sundry renamed to pinnings and removed: gone, and the log says removed.
+            onModal("SundryForm", [&](QDialog& d) {
+                typeBox(d, "DescriptionEdit", s("gate"));
+                typeBox(d, "ExcVatEdit", s("20"));
+                click(d, "DoneButton");
+            });
+            click(list, "AddButton");
+            onModal("SundryForm", [&](QDialog& d) {
+                QCOMPARE(d.windowTitle(), s("Edit Sundry"));
+                QCOMPARE(child<QLineEdit>(d, "DescriptionEdit")->text(), s("GATE"));
+                typeBox(d, "DescriptionEdit", s("namm pins"));
+                script.answer(ui::FirstCommand + 1);
+                click(d, "DoneButton");
+            });
+            emit child<ui::DatasetGrid>(list, "SundriesGrid")->doubleClicked({});
+            click(list, "DoneButton");
+        });
+        links().openSundries(editor.get());
+        QVERIFY(sundryRows(orderNo).isEmpty());
+        const QStringList log = changeLog();
+        QCOMPARE(log.last(), orderNo + s(" Removed Sundry - GATE"));
+        QVERIFY(!log.contains(orderNo + s(" Added Sundry - ")));
+    }
+
+    void deletingRenumbers()
+    {
+        const QString orderNo = addOrder();
+        for (const char* d : {"ONE", "TWO", "THREE"}) {
+            TableView& t = *dm().SundriesTable;
+            t.setFilter(s("(OrderNo = '") + orderNo + s("')"));
+            t.setFiltered(true);
+            t.append();
+            t.setValue(s("Description"), s(d));
+            t.post();
+        }
+        onModal("SundryEditForm", [&](QDialog& list) {
+            TableView& t = *dm().SundriesTable;
+            // From the list: "No" keeps it.
+            t.moveTo(1);
+            script.answer(ui::FirstCommand + 1);
+            click(list, "DeleteButton");
+            const ui::Question q = script.questions().last();
+            QCOMPARE(q.title, s("Sundry Deletion"));
+            QCOMPARE(q.content, s("You are about to delete TWO from the sundry table."));
+            QCOMPARE(q.defaultAnswer, ui::FirstCommand + 1);
+            QCOMPARE(panels(list).first(), s("3 Sundries"));
+            // From the sundry dialog, the middle one.
+            t.moveTo(1);
+            onModal("SundryForm", [&](QDialog& d) {
+                script.answer(ui::FirstCommand);
+                click(d, "DeleteButton");
+                QCOMPARE(script.questions().last().content, s("You are about to delete this sundry."));
+            });
+            emit child<ui::DatasetGrid>(list, "SundriesGrid")->doubleClicked({});
+            QCOMPARE(panels(list).first(), s("2 Sundries"));
+            click(list, "DoneButton");
+        });
+        links().openSundries(editor.get());
+        QCOMPARE(sundryRows(orderNo), (QStringList{s("1|ONE|0|0|0"), s("2|THREE|0|0|0")}));
+        QCOMPARE(changeLog().last(), orderNo + s(" Deleted Sundry - TWO"));
+    }
+
+    void kerbsFromTheSundries()
+    {
+        const QString orderNo = addOrder();
+        onModal("SundryEditForm", [&](QDialog& list) {
+            QCOMPARE(child<QLineEdit>(list, "KerbSideEdit")->text(), s("NONE"));
+            openKerbsOver(list);
+            QCOMPARE(child<QLineEdit>(list, "KerbSideEdit")->text(), s("GRAVE"));
+            QCOMPARE(child<QLineEdit>(list, "KerbColourEdit")->text(), s("BLACK"));
+            click(list, "DoneButton");
+        });
+        links().openSundries(editor.get());
+        QCOMPARE(text(stored(orderNo), "Kerb"), s("GRAVE"));
+    }
+
+    void sundriesThroughTheEditor()
+    {
+        const QString orderNo = addOrder();
+        onModal("SundryEditForm", [&](QDialog& list) {
+            onModal("SundryForm", [&](QDialog& d) {
+                typeBox(d, "DescriptionEdit", s("gate"));
+                typeBox(d, "ExcVatEdit", s("12.5"));
+                click(d, "DoneButton");
+            });
+            click(list, "AddButton");
+            click(list, "DoneButton");
+        });
+        script.onModal(s("OrderForm"), [&](QDialog& d) {
+            click(d, "SundriesButton");
+            return int(QDialog::Rejected);
+        });
+        head().setFiltered(false);
+        QVERIFY(head().locate(s("OrderNo"), orderNo));
+        order_editor::show(nullptr, false, false);
+        QVERIFY2(lines(orderNo).contains(s("GATE|12.5")), qPrintable(lines(orderNo).join(s(", "))));
+        QCOMPARE(number(stored(orderNo), "TotalIncVat"), 15.0);
     }
 };
 
