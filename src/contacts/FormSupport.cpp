@@ -40,16 +40,21 @@ void wireNavigator(engine::Dataset* dataset, QAbstractButton* first, QAbstractBu
 
 int hiddenWhile(QWidget& window, const std::function<int()>& run)
 {
+    // Shown again where it was: a window manager places a window shown anew wherever it likes.
+    const QByteArray geometry = window.saveGeometry();
     // QDialog's own hide() would end the dialog's modal loop; the widget's does not.
     window.QWidget::setVisible(false);
     struct ShowAgain {
         QPointer<QWidget> w;
+        QByteArray geometry;
         ~ShowAgain()
         {
-            if (w)
-                w->show();
+            if (!w)
+                return;
+            w->restoreGeometry(geometry);
+            w->show();
         }
-    } showAgain{&window};
+    } showAgain{&window, geometry};
     return run();
 }
 

@@ -19,7 +19,8 @@ namespace forms {
 void wireNavigator(engine::Dataset* dataset, QAbstractButton* first, QAbstractButton* prior, QAbstractButton* next,
                    QAbstractButton* last, std::function<void()> moved = {});
 
-// Hides `window`, runs `run` (which shows a window modally) and shows `window` again;
+// Hides `window`, runs `run` (which shows a window modally) and shows `window` again, in the
+// same place;
 // answers what `run` answered. A dialog that is itself shown modally stays in its modal
 // loop while hidden, so it carries on when it is shown again.
 int hiddenWhile(QWidget& window, const std::function<int()>& run);

@@ -4,6 +4,7 @@
 #include "cemetery/frmJewishJobs.h"
 #include "cemetery/frmLocation.h"
 #include "contacts/ContactWindows.h"
+#include "contacts/FormSupport.h"
 #include "contacts/frmChangeDuedate.h"
 #include "data/Options.h"
 #include "data/dmChangeLog.h"
@@ -418,16 +419,7 @@ QString TMainForm::topCopyPanelText() const
 
 int TMainForm::whileHidden(const std::function<int()>& openWindow)
 {
-    hide();
-    int result = 0;
-    try {
-        result = openWindow();
-    } catch (...) {
-        show();
-        throw;
-    }
-    show();
-    return result;
+    return forms::hiddenWhile(*this, openWindow);
 }
 
 // ================================================================== sort and filter

@@ -154,6 +154,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void stepBy(int steps) override;
+    // Tab leaves the box, as it leaves every other box; the day, month and year are
+    // reached with the arrow keys.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
 private:
     void load();

@@ -223,6 +223,22 @@ private slots:
         QCOMPARE(name.text(), QString());
     }
 
+    // Tab leaves a date box at once, from whichever part of the date the cursor is in.
+    void tabLeavesADateBox()
+    {
+        QWidget host;
+        auto* due = new ui::DbDateEdit(&host);
+        auto* next = new QLineEdit(&host);
+        due->bind(view.get(), "Due");
+        QWidget::setTabOrder(due, next);
+        due->setFocus();
+        QCOMPARE(host.focusWidget(), due);
+        QTest::keyClick(due, Qt::Key_Tab);
+        QCOMPARE(host.focusWidget(), next);
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(host.focusWidget(), due);
+    }
+
     void windowsOwnStateIsKept()
     {
         ui::DbLineEdit name;

@@ -356,6 +356,8 @@ void PromptsTest::realTaskDialogEnterPressesTheDefault()
     QFETCH(bool, withInput);
     QFETCH(int, expected);
     whenModal([](QWidget* w) {
+        // Made active as a window manager makes it: the focus is where the dialog puts it.
+        QApplication::setActiveWindow(w);
         QWidget* focused = w->focusWidget();
         QVERIFY(focused);
         QTest::keyClick(focused, Qt::Key_Return);
