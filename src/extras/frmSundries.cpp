@@ -50,7 +50,7 @@ void openSundries(QWidget* parent)
 TSundryEditForm::TSundryEditForm(QWidget* parent) : QDialog(parent), ui(new Ui::TSundryEditForm)
 {
     ui->setupUi(this);
-    ui->SundriesGrid->bind(&sundries(), {{QStringLiteral("Description"), QStringLiteral("Description"), 360},
+    ui->SundriesGrid->bind(&sundries(), {{QStringLiteral("Description"), QStringLiteral("Description"), 200},
                                          {QStringLiteral("ExcVat"), QStringLiteral("ExcVat"), 0, ui::ColumnKind::Number},
                                          {QStringLiteral("IncVAT"), QStringLiteral("IncVAT"), 0, ui::ColumnKind::Number}});
     for (int i = 0; i < 4; ++i) {
