@@ -23,6 +23,7 @@
 #include "reports/DocumentLinks.h"
 #include "reports/frmReports.h"
 #include "shell/frmMain.h"
+#include "stock/frmStock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,8 @@ Startup::Startup()
         {QStringLiteral("Loading: Accounts Form"),
          {{true, [this] { m_forms.push_back(std::make_unique<TOpenByForm>()); }},
           {true, [this] { m_forms.push_back(std::make_unique<TClearInscriptionForm>()); }}}},
-        {QStringLiteral("Loading: Stock Card"), {}},
+        // The stock card is made for each use by the stock window; the window's opener goes in here.
+        {QStringLiteral("Loading: Stock Card"), {{false, [] { stock::installStockLinks(); }}}},
         // The paperwork dialogs of an order are made when opened; their openers go in here.
         {QStringLiteral("Loading: R&&R"), {{false, [] { extras::installPaperworkLinks(); }}}},
         {QStringLiteral("Loading: Catalogue Manager"), {{false, [this] { m_catDM = std::make_unique<data::TCatDM>(); }}}},

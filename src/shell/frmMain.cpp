@@ -23,7 +23,9 @@
 #include "platform/WorkstationFile.h"
 #include "reports/DocumentLinks.h"
 #include "reports/frmPrintJobList.h"
+#include "stock/frmStock.h"
 #include "shell/JobGridColumns.h"
+#include "shell/SystemDefaults.h"
 #include "shell/frmFilterAccs.h"
 #include "shell/frmJobColourSelect.h"
 #include "shell/frmPaidOrders.h"
@@ -958,7 +960,10 @@ void TMainForm::openLocations()
 
 void TMainForm::openStock()
 {
-    notInstalled(QStringLiteral("The stock window"));
+    whileHidden([this] {
+        stock::openStock(this);
+        return 0;
+    });
 }
 
 void TMainForm::openCatalogueManager()
@@ -986,12 +991,12 @@ void TMainForm::openQueryBuilder()
 
 void TMainForm::changeVatRate()
 {
-    notInstalled(QStringLiteral("Changing the VAT rate"));
+    whileHidden([] { return int(shell::changeVatRate()); });
 }
 
 void TMainForm::changeFreeLetters()
 {
-    notInstalled(QStringLiteral("Changing the number of free letters"));
+    whileHidden([] { return int(shell::changeFreeLetters()); });
 }
 
 void TMainForm::openLetteringPrices()
