@@ -282,7 +282,7 @@ private slots:
         TMainForm& m = board();
         const int count = orders().recordCount();
         const qsizetype before = script->questions().size();
-        item("CustomStonesItem")->trigger();
+        item("OrderConditionsItem")->trigger();
         QCOMPARE(orders().recordCount(), count);
         QVERIFY(m.isVisible());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
@@ -329,7 +329,7 @@ private slots:
     {
         TMainForm& m = board();
         QStringList opened;
-        for (const char* form : {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm"})
+        for (const char* form : {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm", "StockForm"})
             script->onModal(txt(form), [&opened, &m, form](QDialog& d) {
                 opened << QString::fromLatin1(form) + (m.isVisible() ? txt(" over the board") : QString())
                               + (d.parentWidget() == &m ? QString() : txt(" without the board as parent"));
@@ -339,8 +339,9 @@ private slots:
         item("OpenByNameItem")->trigger();
         item("JobScreenColoursItem")->trigger();
         child<QPushButton>("JewishListButton")->click();
+        item("CustomStonesItem")->trigger();
         QCOMPARE(opened, (QStringList{txt("PaidActiveForm"), txt("FilterAccForm"), txt("DueAlertColourForm"),
-                                      txt("JewishJobsForm")}));
+                                      txt("JewishJobsForm"), txt("StockForm")}));
         QVERIFY(m.isVisible());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
     }
