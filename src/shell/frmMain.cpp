@@ -26,6 +26,7 @@
 #include "stock/frmStock.h"
 #include "shell/JobGridColumns.h"
 #include "shell/SystemDefaults.h"
+#include "shell/frmAbout.h"
 #include "shell/frmFilterAccs.h"
 #include "shell/frmJobColourSelect.h"
 #include "shell/frmPaidOrders.h"
@@ -1045,7 +1046,7 @@ void TMainForm::openKerbEditor()
 
 void TMainForm::openAbout()
 {
-    notInstalled(QStringLiteral("The about box"));
+    shell::openAbout(this);
 }
 
 void TMainForm::openJobListPrinting()

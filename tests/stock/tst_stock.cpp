@@ -9,7 +9,9 @@
 #include "data/dmOrder.h"
 #include "data/dmStock.h"
 #include "extras/frmCustomStone.h"
+#include "platform/MachineFacts.h"
 #include "shell/SystemDefaults.h"
+#include "shell/frmAbout.h"
 #include "stock/StockRules.h"
 #include "stock/frmStock.h"
 #include "ui/DatasetGrid.h"
@@ -299,6 +301,24 @@ private slots:
         QCOMPARE(script.questions().size(), refused ? 2 : 1);
         const std::optional<QString> now = option(data::Options::FreeLettersKey);
         QCOMPARE(now.value_or(s("-")), after);
+    }
+
+    void aboutBox()
+    {
+        QStringList shown;
+        script.onModal(s("AboutForm"), [&shown](QDialog& d) {
+            shown << d.windowTitle();
+            for (const char* label : {"CompanyLabel", "ProductLabel", "VersionLabel", "OperatingSystemLabel", "PCNameLabel",
+                                      "SystemFoldersLabel"})
+                shown << child<QLabel>(d, label)->text();
+            shown << child(d, "ExitButton")->toolTip();
+            click(d, "ExitButton");
+            return int(QDialog::Rejected);
+        });
+        shell::openAbout(nullptr);
+        QCOMPARE(shown.mid(0, 3), (QStringList{"About", "Ostrevan Company Ltd", "Order Processing System"}));
+        QCOMPARE(shown.mid(3, 4), platform::MachineFacts::informationLines());
+        QCOMPARE(shown.last(), s("Click to close"));
     }
 
     // ---------------------------------------------------------------- stock window
