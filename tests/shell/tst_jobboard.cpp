@@ -282,7 +282,7 @@ private slots:
         TMainForm& m = board();
         const int count = orders().recordCount();
         const qsizetype before = script->questions().size();
-        item("OrderConditionsItem")->trigger();
+        item("CatalogueManagerItem")->trigger();
         QCOMPARE(orders().recordCount(), count);
         QVERIFY(m.isVisible());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
