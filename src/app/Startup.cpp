@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/frmSplash.h"
+#include "catalogue/CatalogueLinks.h"
 #include "contacts/frmChangeDuedate.h"
 #include "contacts/frmClient.h"
 #include "contacts/frmOpenBy.h"
@@ -46,7 +47,8 @@ Startup::Startup()
          {{false, [] { extras::installExtrasLinks(); }},
           {false, [] { extras::installPriorityJob(); }},
           {false, [] { extras::installPictures(); }},
-          {false, [] { extras::installKerbLinks(); }}}},
+          {false, [] { extras::installKerbLinks(); }},
+          {false, [] { catalogue::installCatalogueLinks(); }}}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),
