@@ -2,6 +2,7 @@
 
 #include "app/frmSplash.h"
 #include "catalogue/CatalogueLinks.h"
+#include "catalogue/VaseLinks.h"
 #include "contacts/frmChangeDuedate.h"
 #include "contacts/frmClient.h"
 #include "contacts/frmOpenBy.h"
@@ -48,7 +49,8 @@ Startup::Startup()
           {false, [] { extras::installPriorityJob(); }},
           {false, [] { extras::installPictures(); }},
           {false, [] { extras::installKerbLinks(); }},
-          {false, [] { catalogue::installCatalogueLinks(); }}}},
+          {false, [] { catalogue::installCatalogueLinks(); }},
+          {false, [] { catalogue::installVaseLinks(); }}}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),

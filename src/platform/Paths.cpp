@@ -70,4 +70,9 @@ QString Paths::picturesFolder()
     return sharedOrLocal(QStringLiteral("Pictures"));
 }
 
+QString Paths::catalogueFolder()
+{
+    return sharedOrLocal(QStringLiteral("Catalogue"));
+}
+
 } // namespace platform

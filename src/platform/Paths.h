@@ -40,6 +40,9 @@ public:
     // "<root>/Pictures/" when there is a server root, else "Pictures/" under the working
     // directory; with a trailing separator.
     static QString picturesFolder();
+    // "<root>/Catalogue/" when there is a server root, else "Catalogue/" under the working
+    // directory; with a trailing separator. The catalogue's model pictures live here.
+    static QString catalogueFolder();
 };
 
 } // namespace platform
