@@ -70,27 +70,99 @@ ConnectionParams ConnectionParams::sqlite(const QString& file, bool create)
     return p;
 }
 
+namespace {
+
+const QString kPasswordFileAdvice = QStringLiteral(
+    "Put the password in the PostgreSQL password file (~/.pgpass) or service file instead.");
+
+// Every part of a server address ends up in the driver's connection string, where a ';'
+// starts another setting (a password, say) and a quote or backslash changes how the rest
+// is read. Such a value is refused; the message names the part but never repeats the
+// value, which may hold a secret.
+void requirePlainPart(const QString& what, const QString& value)
+{
+    for (const QChar c : value) {
+        const bool control = c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+        if (c == QLatin1Char(';') || c == QLatin1Char('\'') || c == QLatin1Char('\\') || control)
+            throw DbError(QStringLiteral("The database address is refused: its %1 holds %2, which an address may "
+                                         "not hold. Write it as postgresql://user@host:port/database or "
+                                         "postgresql:///database?service=name.")
+                              .arg(what, control ? QStringLiteral("a control character")
+                                                 : QStringLiteral("the character \"%1\"").arg(c)));
+    }
+}
+
+// A setting's name is shown in a message only when it plainly is a name, not a value
+// typed in the wrong place.
+bool plainName(const QString& key)
+{
+    if (key.isEmpty() || key.size() > 32)
+        return false;
+    for (const QChar c : key)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 ConnectionParams ConnectionParams::fromUrl(const QString& text)
 {
-    const QUrl url(text);
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("sqlite") || scheme == QLatin1String("file"))
         return sqlite(url.path());
     if (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres"))
-        throw DbError(QStringLiteral("The database address \"%1\" is neither sqlite: nor postgresql:")
-                          .arg(url.toString(QUrl::RemovePassword)));
-    if (!url.password().isEmpty())
-        throw DbError(QStringLiteral("The database address for %1 holds a password. Put the password "
-                                     "in the PostgreSQL password file (~/.pgpass) instead.")
-                          .arg(url.host()));
+        throw DbError(QStringLiteral("The database address %1 is neither sqlite: nor postgresql:")
+                          .arg(shownAddress(text)));
+    if (!url.isValid())
+        throw DbError(QStringLiteral("The database address %1 cannot be read. Write it as "
+                                     "postgresql://user@host:port/database or postgresql:///database?service=name.")
+                          .arg(shownAddress(text)));
+    if (!url.password(QUrl::FullyDecoded).isEmpty())
+        throw DbError(QStringLiteral("The database address for %1 holds a password. %2")
+                          .arg(url.host(), kPasswordFileAdvice));
     ConnectionParams p;
     p.backend = Backend::PostgreSQL;
-    p.host = url.host();
+    p.host = url.host(QUrl::FullyDecoded);
     p.port = url.port(5432);
-    p.database = url.path().mid(1);
-    p.user = url.userName();
-    p.service = QUrlQuery(url).queryItemValue(QStringLiteral("service"));
+    p.database = url.path(QUrl::FullyDecoded).mid(1);
+    p.user = url.userName(QUrl::FullyDecoded);
+    const QUrlQuery query(url);
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key.compare(QLatin1String("service"), Qt::CaseInsensitive) == 0) {
+            p.service = value;
+            continue;
+        }
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+            throw DbError(QStringLiteral("The database address holds a password. %1").arg(kPasswordFileAdvice));
+        throw DbError(plainName(key)
+                          ? QStringLiteral("The database address has the setting \"%1\", which the program does not "
+                                           "take from an address; put it in the PostgreSQL service file "
+                                           "(pg_service.conf) and name the service with ?service=.")
+                                .arg(key)
+                          : QStringLiteral("The database address has a setting the program does not take from an "
+                                           "address; only ?service=name may follow the database."));
+    }
+    if (url.hasFragment())
+        throw DbError(QStringLiteral("The database address has a part after \"#\", which the program does not take."));
+    requirePlainPart(QStringLiteral("host"), p.host);
+    requirePlainPart(QStringLiteral("database name"), p.database);
+    requirePlainPart(QStringLiteral("user name"), p.user);
+    requirePlainPart(QStringLiteral("service name"), p.service);
     return p;
+}
+
+QString ConnectionParams::shownAddress(const QString& text)
+{
+    const QUrl url(text.trimmed());
+    if (url.scheme().isEmpty())
+        return QStringLiteral("\"%1\"").arg(text.trimmed());  // a file path
+    // The user's part, the settings after '?' and anything after '#' may hold a secret.
+    return QStringLiteral("\"%1://%2%3\"")
+        .arg(url.scheme(), url.host(), url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())
+        + (url.path().size() > 1 ? QStringLiteral(" (database %1)").arg(url.path().mid(1)) : QString());
 }
 
 QString ConnectionParams::describe() const
@@ -130,19 +202,22 @@ std::shared_ptr<Connection> Connection::open(const ConnectionParams& params)
 
     if (params.backend == Backend::SQLite) {
         const QFileInfo fi(params.file);
-        if (!fi.exists() && !params.createIfMissing)
+        if (!fi.exists() && (!params.createIfMissing || params.readOnly))
             throw DbError(QStringLiteral("The database file %1 is missing.").arg(fi.absoluteFilePath()));
-        if (fi.exists() && !fi.isWritable())
+        if (fi.exists() && !fi.isWritable() && !params.readOnly)
             throw DbError(QStringLiteral("The database file %1 is read-only; the program must be able to write to it.")
                               .arg(fi.absoluteFilePath()));
         if (!fi.absoluteDir().exists())
             throw DbError(QStringLiteral("The folder %1 does not exist.").arg(fi.absolutePath()));
         db.setDatabaseName(fi.absoluteFilePath());
         c->m_sqliteFile = fi.absoluteFilePath();
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(params.readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         if (!params.service.isEmpty()) {
-            db.setConnectOptions(QStringLiteral("service=%1;connect_timeout=5").arg(params.service));
+            // Quoted, as the driver quotes the host and the other fields; the address was
+            // checked to hold no quote, backslash or ';'.
+            db.setConnectOptions(QStringLiteral("service='%1';connect_timeout=5").arg(params.service));
         } else {
             db.setHostName(params.host);
             db.setPort(params.port);
@@ -154,7 +229,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionParams& params)
     if (!db.open())
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(params.describe(), errorText(db.lastError())));
     try {
-        c->m_dialect->configure(db);
+        c->m_dialect->configure(db, params.readOnly);
     } catch (const DbError& e) {
         // A locked file shows here first: the journal mode needs a moment of its own.
         throw DbError(QStringLiteral("Cannot open %1: %2").arg(params.describe(), e.message()));
@@ -172,8 +247,22 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& binds, bool f
     return run(sql, binds, forwardOnly, true);
 }
 
+void Connection::refuseNul(const QString& sql, const QVariantList& binds) const
+{
+    if (!writes(sql))
+        return;
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant& v = binds[i];
+        if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->contains(QChar::Null))
+            throw DbError(QStringLiteral("A text to be stored in %1 holds a NUL character (code 0), which the "
+                                         "database cannot store; nothing was written.")
+                              .arg(m_params.describe()));
+    }
+}
+
 QSqlQuery Connection::run(const QString& sql, const QVariantList& binds, bool forwardOnly, bool repeatable)
 {
+    refuseNul(sql, binds);
     for (;;) {
         beforeStatement(sql);
         QSqlQuery q(database());
@@ -195,6 +284,7 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& binds, bool fo
 
 QSqlQuery& Connection::execCached(const QString& sql, const QVariantList& binds)
 {
+    refuseNul(sql, binds);
     for (;;) {
         beforeStatement(sql);
         auto it = m_cache.find(sql);
@@ -311,7 +401,7 @@ bool Connection::reopen()
     if (sqliteFileGone() || !db.open())
         return false;
     try {
-        m_dialect->configure(db);
+        m_dialect->configure(db, m_params.readOnly);
     } catch (const DbError&) {
         db.close();
         return false;

@@ -20,6 +20,9 @@ struct ConnectionParams {
     // SQLite: the database file.
     QString file;
     bool createIfMissing = false;  // only `qvdata create` and tests make a new file
+    // Opened only to be read (`qvdata check`, a backup): nothing about the file is changed,
+    // not even its journal mode or its statistics.
+    bool readOnly = false;
     // PostgreSQL: where the server is. The password is never ours to hold: libpq reads
     // it from the user's password file (~/.pgpass) or service file.
     QString host;
@@ -30,8 +33,13 @@ struct ConnectionParams {
 
     static ConnectionParams sqlite(const QString& file, bool create = false);
     // "postgresql://user@host:port/dbname" or "postgresql:///dbname?service=name".
-    // A password in the address is refused: it belongs in the password file.
+    // A password in the address (user:password@ or ?password=) is refused: it belongs in
+    // the password file; so is any part holding ';', a quote or a backslash, which would
+    // reach the driver's connection string as settings of their own, and any setting
+    // other than service. No message repeats the refused value.
     static ConnectionParams fromUrl(const QString& url);
+    // An address as a message may show it: without the user's part and the settings.
+    static QString shownAddress(const QString& url);
     // For messages: never holds a secret.
     QString describe() const;
 };
@@ -102,6 +110,9 @@ private:
     // SQLite a write outside a transaction checks that the file is still there.
     void beforeStatement(const QString& sql);
     QString lostMessage(const QString& detail) const;
+    // PostgreSQL refuses a NUL character in a text, with the statement in its message, and
+    // SQLite may keep a text only up to it: a write binding one is refused beforehand.
+    void refuseNul(const QString& sql, const QVariantList& binds) const;
     [[noreturn]] void throwLost(const QString& detail) const;
     bool sqliteFileGone() const;
 

@@ -179,12 +179,16 @@ QVariant Field::convert(const QVariant& value) const
     const int typeId = value.typeId();
     const bool isString = typeId == QMetaType::QString || typeId == QMetaType::QByteArray;
     switch (m_def.type) {
-    case FieldType::Text: {
+    case FieldType::Text:
+    case FieldType::Memo: {
         const QString s = value.toString();
-        return m_def.size > 0 && s.size() > m_def.size ? s.left(m_def.size) : s;
+        // PostgreSQL refuses the character and SQLite may keep the text only up to it.
+        if (s.contains(QChar::Null))
+            throw DbError(QStringLiteral("The text for field %1 of %2 holds a NUL character (code 0), which the "
+                                         "database cannot store")
+                              .arg(m_def.name, m_dataset->name()));
+        return m_def.type == FieldType::Text ? cutToSize(s, m_def.size) : s;
     }
-    case FieldType::Memo:
-        return value.toString();
     case FieldType::Float:
     case FieldType::Money:
     case FieldType::Integer:

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
+
 namespace engine {
 
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
@@ -19,7 +21,9 @@ struct Operand {
 struct FilterNode {
     enum class Kind { And, Or, Not, Compare, Const };
     Kind kind = Kind::Const;
-    std::shared_ptr<const FilterNode> a, b;
+    // And, Or: every term of the chain side by side, so that "A OR B OR C ..." is one
+    // level deep however long it is. Not: the one term.
+    std::vector<std::shared_ptr<const FilterNode>> terms;
     CompareOp op = CompareOp::Eq;
     Operand left, right;
     bool constant = true;
@@ -28,6 +32,11 @@ struct FilterNode {
 using NodePtr = std::shared_ptr<const FilterNode>;
 
 namespace {
+
+// How deep brackets and NOTs may nest in a filter. Filters come from template files as
+// well as from the keyboard, and every level costs the parser and the database's own SQL
+// parser a level of their stacks; no filter a person writes comes near this.
+constexpr int kMaxNesting = 24;
 
 // ---------------------------------------------------------------- values
 
@@ -267,37 +276,37 @@ private:
         return t.kind == Token::Kind::Ident && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
-    Piece parseOr()
-    {
-        Piece left = parseAnd();
-        while (isKeyword(peek(), "OR")) {
-            take();
-            Piece right = parseAnd();
-            left = combine(FilterNode::Kind::Or, left, right);
+    // One level of brackets or NOT; refused beyond kMaxNesting before the stack runs out.
+    struct Nesting {
+        Nesting(Parser& p, int pos) : parser(p)
+        {
+            if (++parser.m_nesting > kMaxNesting)
+                parser.fail(QStringLiteral("brackets and NOTs are nested more than %1 deep").arg(kMaxNesting), pos);
         }
-        return left;
-    }
+        ~Nesting() { --parser.m_nesting; }
+        Parser& parser;
+    };
 
-    Piece parseAnd()
-    {
-        Piece left = parseNot();
-        while (isKeyword(peek(), "AND")) {
-            take();
-            Piece right = parseNot();
-            left = combine(FilterNode::Kind::And, left, right);
-        }
-        return left;
-    }
+    Piece parseOr() { return parseChain("OR", FilterNode::Kind::Or); }
+    Piece parseAnd() { return parseChain("AND", FilterNode::Kind::And); }
 
-    Piece combine(FilterNode::Kind kind, const Piece& l, const Piece& r)
+    // "A OR B OR C": one node holding every term (a chain of AND terms for OR).
+    Piece parseChain(const char* keyword, FilterNode::Kind kind)
     {
+        const auto term = [&] { return kind == FilterNode::Kind::Or ? parseAnd() : parseNot(); };
+        Piece first = term();
+        if (!isKeyword(peek(), keyword))
+            return first;
         auto node = std::make_shared<FilterNode>();
         node->kind = kind;
-        node->a = toCondition(l);
-        node->b = toCondition(r);
+        node->terms.push_back(toCondition(first));
+        while (isKeyword(peek(), keyword)) {
+            take();
+            node->terms.push_back(toCondition(term()));
+        }
         Piece p;
         p.node = node;
-        p.pos = l.pos;
+        p.pos = first.pos;
         return p;
     }
 
@@ -305,10 +314,11 @@ private:
     {
         if (isKeyword(peek(), "NOT")) {
             const Token t = take();
+            const Nesting level(*this, t.pos);
             Piece inner = parseNot();
             auto node = std::make_shared<FilterNode>();
             node->kind = FilterNode::Kind::Not;
-            node->a = toCondition(inner);
+            node->terms.push_back(toCondition(inner));
             Piece p;
             p.node = node;
             p.pos = t.pos;
@@ -352,6 +362,7 @@ private:
         p.pos = t.pos;
         switch (t.kind) {
         case Token::Kind::LParen: {
+            const Nesting level(*this, t.pos);
             p = parseOr();
             const Token close = take();
             if (close.kind != Token::Kind::RParen)
@@ -464,7 +475,7 @@ private:
             }
             auto neg = std::make_shared<FilterNode>();
             neg->kind = FilterNode::Kind::Not;
-            neg->a = cond->node;
+            neg->terms.push_back(cond->node);
             out.node = neg;
             return out;
         }
@@ -572,6 +583,7 @@ private:
     const QLocale& m_locale;
     std::vector<Token> m_tokens;
     size_t m_at = 0;
+    int m_nesting = 0;
 };
 
 // ---------------------------------------------------------------- SQL and evaluation
@@ -617,20 +629,31 @@ QString compareSql(const FilterNode& n, const SqlDialect& dialect,
     return QStringLiteral("(%1 IS NOT NULL AND %2)").arg(col, cond);
 }
 
-QString nodeSql(const FilterNode& n, const SqlDialect& dialect,
+// SQLite's parser gives up on about a hundred levels of brackets and operators, so the
+// SQL nests no deeper than the filter: a chain is written flat, as parsed, and a chain
+// goes in brackets only where the operator around it binds tighter (AND binds tighter
+// than OR, NOT tighter than both). `parent` is the node around `n`, null at the top.
+QString nodeSql(const FilterNode& n, const FilterNode* parent, const SqlDialect& dialect,
                 const std::function<QString(const FieldDef&)>& column, QVariantList& binds)
 {
     switch (n.kind) {
     case FilterNode::Kind::And:
     case FilterNode::Kind::Or: {
-        // In two steps: the placeholders' values must be added left to right.
-        const QString left = nodeSql(*n.a, dialect, column, binds);
-        const QString right = nodeSql(*n.b, dialect, column, binds);
-        return n.kind == FilterNode::Kind::And ? QStringLiteral("(%1 AND %2)").arg(left, right)
-                                               : QStringLiteral("(%1 OR %2)").arg(left, right);
+        // Term by term, so the placeholders' values are added left to right.
+        QStringList terms;
+        terms.reserve(qsizetype(n.terms.size()));
+        for (const NodePtr& t : n.terms)
+            terms << nodeSql(*t, &n, dialect, column, binds);
+        const QString chain =
+            terms.join(n.kind == FilterNode::Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+        const bool bare = parent && (parent->kind == FilterNode::Kind::Or || parent->kind == n.kind);
+        return bare ? chain : QLatin1Char('(') + chain + QLatin1Char(')');
     }
-    case FilterNode::Kind::Not:
-        return QStringLiteral("(NOT %1)").arg(nodeSql(*n.a, dialect, column, binds));
+    case FilterNode::Kind::Not: {
+        // Its term is in brackets already; a NOT of its own needs them only at the top.
+        const QString sql = QStringLiteral("NOT ") + nodeSql(*n.terms.front(), &n, dialect, column, binds);
+        return parent ? sql : QLatin1Char('(') + sql + QLatin1Char(')');
+    }
     case FilterNode::Kind::Const:
         return n.constant ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
     case FilterNode::Kind::Compare:
@@ -642,9 +665,11 @@ QString nodeSql(const FilterNode& n, const SqlDialect& dialect,
 bool nodeEval(const FilterNode& n, const std::function<QVariant(const FieldDef&)>& value)
 {
     switch (n.kind) {
-    case FilterNode::Kind::And: return nodeEval(*n.a, value) && nodeEval(*n.b, value);
-    case FilterNode::Kind::Or: return nodeEval(*n.a, value) || nodeEval(*n.b, value);
-    case FilterNode::Kind::Not: return !nodeEval(*n.a, value);
+    case FilterNode::Kind::And:
+        return std::all_of(n.terms.begin(), n.terms.end(), [&](const NodePtr& t) { return nodeEval(*t, value); });
+    case FilterNode::Kind::Or:
+        return std::any_of(n.terms.begin(), n.terms.end(), [&](const NodePtr& t) { return nodeEval(*t, value); });
+    case FilterNode::Kind::Not: return !nodeEval(*n.terms.front(), value);
     case FilterNode::Kind::Const: return n.constant;
     case FilterNode::Kind::Compare: {
         const FieldType t = n.left.field.type;
@@ -693,8 +718,8 @@ QStringList Filter::fields() const
             if (n->right.isField && !out.contains(n->right.field.name))
                 out << n->right.field.name;
         }
-        walk(n->a.get());
-        walk(n->b.get());
+        for (const NodePtr& t : n->terms)
+            walk(t.get());
     };
     walk(m_root.get());
     return out;
@@ -705,7 +730,7 @@ QString Filter::toSql(const SqlDialect& dialect, const std::function<QString(con
 {
     if (!m_root)
         return QStringLiteral("(1 = 1)");
-    return nodeSql(*m_root, dialect, column, binds);
+    return nodeSql(*m_root, nullptr, dialect, column, binds);
 }
 
 bool Filter::evaluate(const std::function<QVariant(const FieldDef&)>& value) const

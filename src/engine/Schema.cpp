@@ -29,6 +29,27 @@ bool isTextual(FieldType type)
     return type == FieldType::Text || type == FieldType::Memo;
 }
 
+qsizetype codePoints(QStringView text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+QString cutToSize(const QString& text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    qsizetype at = 0;
+    for (int n = 0; n < size && at < text.size(); ++n)
+        at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
 QString TableDef::sqlName() const
 {
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));

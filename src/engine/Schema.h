@@ -25,6 +25,12 @@ QString fieldTypeName(FieldType type);
 bool isNumeric(FieldType type);
 bool isTextual(FieldType type);
 
+// Characters as SQL counts them (PostgreSQL's VARCHAR(n), SUBSTR, LENGTH): a character
+// outside the Basic Multilingual Plane is one, though QString holds it in two UTF-16 units.
+qsizetype codePoints(QStringView text);
+// The text cut to at most `size` characters, never through the middle of one.
+QString cutToSize(const QString& text, int size);
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;

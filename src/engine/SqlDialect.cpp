@@ -4,9 +4,12 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
+
+#include <sqlite3.h>
 
 namespace engine {
 
@@ -85,6 +88,35 @@ QVariant normalised(FieldType type, const QVariant& value)
     return value;
 }
 
+// The SQL function casefold(text) on an SQLite connection: the text with letter case
+// folded as the program folds it in memory. SQLite's own LOWER() knows only ASCII.
+constexpr const char* kCaseFoldFunction = "casefold";
+
+void caseFold(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(args[0]));
+    const int bytes = sqlite3_value_bytes16(args[0]);
+    const QString folded = QString::fromUtf16(text, bytes / 2).toCaseFolded();
+    sqlite3_result_text16(context, folded.utf16(), int(folded.size() * 2), SQLITE_TRANSIENT);
+}
+
+void registerCaseFold(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    sqlite3* h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.constData())
+        : nullptr;
+    if (!h || sqlite3_create_function_v2(h, kCaseFoldFunction, 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                         nullptr, caseFold, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot prepare the database %1: the text search function cannot be set up")
+                          .arg(db.databaseName()));
+}
+
 class SqliteDialect final : public SqlDialect {
 public:
     Backend backend() const override { return Backend::SQLite; }
@@ -150,6 +182,10 @@ public:
         return descending ? columnSql + QStringLiteral(" DESC") : columnSql;
     }
     QString binaryText(const QString& columnSql) const override { return columnSql; }
+    QString caseFolded(const QString& textSql) const override
+    {
+        return QStringLiteral("%1(%2)").arg(QLatin1String(kCaseFoldFunction), textSql);
+    }
 
     QString emptyValueSql(FieldType type) const override
     {
@@ -162,9 +198,14 @@ public:
         }
     }
 
-    void configure(QSqlDatabase& db) const override
+    void configure(QSqlDatabase& db, bool readOnly) const override
     {
+        registerCaseFold(db);
         QSqlQuery q(db);
+        if (readOnly) {
+            q.exec(QStringLiteral("PRAGMA query_only=ON"));
+            return;
+        }
         // WAL keeps readers and the writer out of each other's way and survives a kill.
         for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
                                    "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-16000"}) {
@@ -298,6 +339,13 @@ public:
     {
         return columnSql + QStringLiteral(" COLLATE \"C\"");
     }
+    QString caseFolded(const QString& textSql) const override
+    {
+        // LOWER() follows the database's own locale, which folds only ASCII when that is
+        // "C"; ICU's root collation folds every alphabet whatever the locale.
+        return m_icuFold ? QStringLiteral("LOWER(CAST(%1 AS TEXT) COLLATE \"und-x-icu\")").arg(textSql)
+                         : QStringLiteral("LOWER(%1)").arg(textSql);
+    }
 
     QString emptyValueSql(FieldType type) const override
     {
@@ -311,11 +359,17 @@ public:
         }
     }
 
-    void configure(QSqlDatabase& db) const override
+    void configure(QSqlDatabase& db, bool readOnly) const override
     {
         QSqlQuery q(db);
+        if (readOnly)
+            q.exec(QStringLiteral("SET default_transaction_read_only TO on"));
         q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
         q.exec(QStringLiteral("SET DateStyle TO ISO, YMD"));
+        // A server built without ICU, or a database in an encoding ICU does not take,
+        // keeps LOWER() as the locale has it.
+        m_icuFold = q.exec(QStringLiteral("SELECT LOWER(U&'\\00C9' COLLATE \"und-x-icu\") = U&'\\00E9'")) && q.next()
+            && q.value(0).toBool();
     }
 
     bool connectionLost(QSqlDatabase& db, const QSqlError& error) const override
@@ -342,6 +396,9 @@ public:
     // An advisory lock on the name's hash, released by the server when the transaction
     // ends, whether it commits, rolls back or the connection drops.
     QString transactionLockSql() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"); }
+
+private:
+    mutable bool m_icuFold = false;  // found out when the connection is set up
 };
 
 }  // namespace

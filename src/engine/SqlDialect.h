@@ -50,11 +50,15 @@ public:
     virtual QString orderTerm(const QString& columnSql, FieldType type, bool descending = false) const = 0;
     // A text column compared by character code (the same on every back end).
     virtual QString binaryText(const QString& columnSql) const = 0;
+    // A text expression with letter case folded away, for searches that ignore case: the
+    // same on every back end for every alphabet ("ZOË" finds "Zoë").
+    virtual QString caseFolded(const QString& textSql) const = 0;
     // The value an empty field takes in comparisons, as SQL (', 0, false or the earliest date).
     virtual QString emptyValueSql(FieldType type) const = 0;
 
-    // Connection set-up run once after opening (journal mode, time-outs).
-    virtual void configure(QSqlDatabase& db) const = 0;
+    // Connection set-up run once after opening (journal mode, time-outs). A connection
+    // opened only to read changes nothing in the database.
+    virtual void configure(QSqlDatabase& db, bool readOnly = false) const = 0;
 
     // Whether a failed statement failed because the database can no longer be reached,
     // rather than because of the statement.

@@ -598,9 +598,10 @@ std::vector<qint64> TableView::locateCandidates(const QList<Field*>& fs, const Q
                     parts << QStringLiteral("COALESCE(%1, '') = ''").arg(c);
                 continue;
             }
-            QString lhs = partial ? QStringLiteral("SUBSTR(%1, 1, %2)").arg(c).arg(s.size()) : c;
+            // SQL counts characters, not the UTF-16 units QString::size() counts.
+            const QString lhs = partial ? QStringLiteral("SUBSTR(%1, 1, %2)").arg(c).arg(codePoints(s)) : c;
             if (ci)
-                parts << QStringLiteral("LOWER(%1) = LOWER(?)").arg(lhs);
+                parts << QStringLiteral("%1 = %2").arg(d.caseFolded(lhs), d.caseFolded(QStringLiteral("?")));
             else
                 parts << QStringLiteral("%1 = ?").arg(d.binaryText(lhs));
             binds << s;

@@ -147,8 +147,12 @@ void FieldLink::commit()
         m_commit();
 }
 
-void setFieldText(engine::Field& field, const QString& text)
+void setFieldText(engine::Field& field, const QString& typed)
 {
+    // A NUL character pasted into a box is invisible and no database stores it: it is
+    // dropped here rather than refused when the record is saved.
+    QString text = typed;
+    text.remove(QChar::Null);
     if (text.isEmpty())
         field.clear();
     else

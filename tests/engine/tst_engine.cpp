@@ -182,6 +182,26 @@ private slots:
         QTest::newRow("true constant") << "True" << L({"Adams", "O'Brien", "carter", "Dobbs", "Evans", "Fenwick-Carter"});
         QTest::newRow("text is case sensitive") << "Name = 'CARTER'" << QStringList();
         QTest::newRow("blank text is no filter") << "   " << L({"Adams", "O'Brien", "carter", "Dobbs", "Evans", "Fenwick-Carter"});
+
+        // Long chains, as a template picking many orders writes them: SQLite's parser
+        // refuses about a hundred nested brackets, so a chain must not nest.
+        QStringList ors, ands;
+        for (int i = 0; i < 150; ++i) {
+            ors << QStringLiteral("(OrderNo = 'X%1')").arg(i);
+            ands << QStringLiteral("(Balance <> %1)").arg(i + 1000);
+        }
+        QTest::newRow("150 ORs") << (ors + QStringList{QStringLiteral("(Name = 'carter')"), QStringLiteral("Name = 'Adams'")})
+                                        .join(QStringLiteral(" OR "))
+                                 << L({"Adams", "carter"});
+        QTest::newRow("150 ANDs") << (ands + QStringList{QStringLiteral("(IsActive)")}).join(QStringLiteral(" AND "))
+                                  << L({"Adams", "O'Brien", "Evans"});
+        // The deepest nesting allowed (a NOT and a bracket per level, with chains around
+        // each level) still runs on every back end.
+        QString nested = QStringLiteral("((IsActive))");
+        for (int i = 0; i < 10; ++i)
+            nested = QStringLiteral("NOT ((Name = 'zz%1') OR (Qty = 0) AND %2 OR (Qty = 8))").arg(i).arg(nested);
+        QTest::newRow("deepest nesting") << QStringLiteral("(Balance <> 9) AND NOT (%1)").arg(nested)
+                                         << L({"carter", "Dobbs", "Fenwick-Carter"});
     }
 
     // The same text admits the same rows in a table view (SQL) and a query (in memory).
@@ -219,6 +239,11 @@ private slots:
         QTest::newRow("bare text field") << "(Name)" << "logical";
         QTest::newRow("stray character") << "Name = 'A' ; DROP TABLE x" << ";";
         QTest::newRow("two values") << "'a' = 'b'" << "field";
+        QTest::newRow("6000 brackets") << QString(6000, QLatin1Char('(')) + QStringLiteral("IsActive") + QString(6000, QLatin1Char(')'))
+                                       << "nested more than";
+        QTest::newRow("25 deep") << QStringLiteral("NOT ").repeated(12) + QString(13, QLatin1Char('(')) + QStringLiteral("IsActive")
+                + QString(13, QLatin1Char(')')) << "nested more than 24 deep";
+        QTest::newRow("6000 NOTs") << QStringLiteral("NOT ").repeated(6000) + QStringLiteral("IsActive") << "nested more than";
     }
 
     void badFilterChangesNothing()
@@ -638,6 +663,90 @@ private slots:
         QCOMPARE(view->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Adams"));
     }
 
+    // Case is ignored in every alphabet, and a prefix is counted in characters, so that a
+    // character outside the Basic Multilingual Plane (two UTF-16 units) counts once: the
+    // table view's SQL finds what the in-memory rule of a query finds.
+    void locateBeyondAscii_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("found");
+        const int ci = int(LocateOption::CaseInsensitive), pk = int(LocateOption::PartialKey);
+        QTest::newRow("accented capitals") << "ZOË ÅNGSTRÖM" << ci << "Zoë Ångström";
+        QTest::newRow("accented prefix") << "ZOË" << (ci | pk) << "Zoë Ångström";
+        QTest::newRow("first of two that fold alike") << "émile" << ci << "ÉMILE";
+        QTest::newRow("case kept") << "Émile" << 0 << "Émile";
+        QTest::newRow("case kept in prefix") << "ZOË" << pk << "";
+        QTest::newRow("prefix beyond the BMP") << "𝔄l" << pk << "𝔄lpha";
+        QTest::newRow("prefix beyond the BMP ignoring case") << "𝔄LP" << (ci | pk) << "𝔄lpha";
+        QTest::newRow("Cyrillic") << "ЖУКОВ" << ci << "Жуков";
+    }
+
+    void locateBeyondAscii()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, options);
+        QFETCH(QString, found);
+        for (const char* name : {"ÉMILE", "Émile", "Zoë Ångström", "𝔄lpha", "Жуков"}) {
+            view->append();
+            view->setValue(QStringLiteral("Name"), QString::fromUtf8(name));
+            view->post();
+        }
+        QueryView q(conn);
+        q.setSql(QStringLiteral("SELECT %1 FROM \"Sample.DB\" ORDER BY rid").arg(conn->dialect().quote(QStringLiteral("Name"))));
+        q.declareFields({sampleTable().fields.at(1)});
+        q.open();
+        for (Dataset* d : {static_cast<Dataset*>(view.get()), static_cast<Dataset*>(&q)}) {
+            d->first();
+            QCOMPARE(d->locate(QStringLiteral("Name"), QVariant(value), LocateOptions(options)), !found.isEmpty());
+            if (!found.isEmpty())
+                QCOMPARE(d->fieldByName(QStringLiteral("Name")).asString(), found);
+        }
+    }
+
+    // A text longer than its field is cut to the field's size in characters, never
+    // through the middle of one.
+    void textCutToSizeKeepsCharactersWhole()
+    {
+        const QString fraktur = QString::fromUtf8("𝔄");
+        view->append();
+        view->setValue(QStringLiteral("Name"), QString(19, QLatin1Char('a')) + fraktur + fraktur);
+        view->setValue(QStringLiteral("Option"), fraktur + QStringLiteral("x"));
+        view->post();
+        view->refresh();
+        QVERIFY(view->locate(QStringLiteral("Option"), fraktur));
+        QCOMPARE(view->fieldByName(QStringLiteral("Name")).asString(), QString(19, QLatin1Char('a')) + fraktur);
+    }
+
+    // A NUL character is refused with a message in words, by the field and by the
+    // connection, and nothing is written: PostgreSQL would refuse it with the statement in
+    // its message, SQLite keep the text only up to it.
+    void nulCharacterRefused()
+    {
+        const QString withNul = QStringLiteral("Ad") + QChar::Null + QStringLiteral("ams");
+        view->first();
+        view->edit();
+        try {
+            view->setValue(QStringLiteral("Notes"), withNul);
+            QFAIL("a NUL character was taken");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("NUL")) && e.message().contains(QLatin1String("Notes")),
+                     qPrintable(e.message()));
+        }
+        view->cancel();
+        try {
+            conn->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                           .arg(conn->dialect().table(sampleTable()), conn->dialect().quote(QStringLiteral("Name"))),
+                       {withNul});
+            QFAIL("a NUL character was written");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("NUL")) && !e.message().contains(QLatin1String("INSERT")),
+                     qPrintable(e.message()));
+        }
+        view->refresh();
+        QCOMPARE(view->recordCount(), 6);
+    }
+
     // ---------------------------------------------------------------- queries
 
     void queryWithFileNamesAndDeclaredFields()
@@ -780,6 +889,36 @@ private slots:
         QCOMPARE(p.port, 5433);
         QCOMPARE(p.database, QStringLiteral("orders"));
         QCOMPARE(p.user, QStringLiteral("office"));
+        QCOMPARE(ConnectionParams::fromUrl(QStringLiteral("postgresql:///orders?service=office")).service,
+                 QStringLiteral("office"));
+    }
+
+    // Each part of an address reaches the driver's connection string, where ';' would add
+    // a setting of its own: such addresses are refused, and no message repeats the secret.
+    void addressSmugglingSettingsRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("setting after the service") << "postgresql:///db?service=svc;password=S3cret";
+        QTest::newRow("encoded") << "postgresql:///db?service=svc%3Bpassword%3DS3cret";
+        QTest::newRow("quoted") << "postgresql:///db?service=svc%27%20password%3D%27S3cret";
+        QTest::newRow("password setting") << "postgresql://u@h/db?password=S3cret";
+        QTest::newRow("password after service") << "postgresql:///db?service=svc&password=S3cret";
+        QTest::newRow("in the database name") << "postgresql://u@h/db;password=S3cret";
+        QTest::newRow("in the user name") << "postgresql://u;password=S3cret@h/db";
+        QTest::newRow("other setting") << "postgresql://u@h/db?sslpassword=S3cret";
+        QTest::newRow("password in user part") << "postgresql://u:S3cret@h/db";
+        QTest::newRow("other scheme") << "mysql://u:S3cret@h/db";
+    }
+
+    void addressSmugglingSettingsRefused()
+    {
+        QFETCH(QString, address);
+        try {
+            const ConnectionParams p = ConnectionParams::fromUrl(address);
+            QFAIL(qPrintable(QStringLiteral("accepted; service \"%1\", database \"%2\"").arg(p.service, p.database)));
+        } catch (const DbError& e) {
+            QVERIFY2(!e.message().contains(QLatin1String("S3cret")), qPrintable(e.message()));
+        }
     }
 };
 

@@ -443,6 +443,26 @@ private slots:
         QCOMPARE(target->database().tables(), QStringList());
     }
 
+    // A NUL character in a text of the source (written there by another tool) is dropped
+    // on the way, and the report says so; PostgreSQL would refuse the whole copy.
+    void migrateDropsNulCharacters()
+    {
+        const QString withNul = dir->filePath(QStringLiteral("WithNul"));
+        QVERIFY(QDir().mkpath(withNul));
+        QVERIFY(QFile::copy(QDir(demoFolder).filePath(QLatin1String(data::Alias::SqliteFileName)),
+                            QDir(withNul).filePath(QLatin1String(data::Alias::SqliteFileName))));
+        auto source = open(withNul);
+        source->exec(QStringLiteral("UPDATE \"Sundries\" SET \"Description\" = 'Vase' || char(0) || ' polish' "
+                                    "WHERE \"rid\" = (SELECT MAX(\"rid\") FROM \"Sundries\")"));
+        auto target = Connection::open(testdb::freshParams());
+        const Migration::Report report = Migration::copy(*source, *target);
+        QCOMPARE(report.nulsRemoved, 1);
+        const engine::TableDef& sundries = data::tableDef(QStringLiteral("Sundries.DB"));
+        const QList<QVariantList> rows = readTable(*target, sundries);
+        QCOMPARE(rows.last().at(1 + sundries.fieldIndex(QStringLiteral("Description"))).toString(),
+                 QStringLiteral("Vase polish"));
+    }
+
     void commandLine()
     {
         if (onServer())

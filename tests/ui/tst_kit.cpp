@@ -277,6 +277,24 @@ private slots:
         QCOMPARE(name.text(), QStringLiteral("Brown"));  // stored values are shown as they are
     }
 
+    // A NUL character pasted into a box is dropped: no database stores it.
+    void nulCharacterPastedIsDropped()
+    {
+        const QChar nul = QChar::Null;
+        ui::DbLineEdit name;
+        name.bind(view.get(), "Name");
+        name.selectAll();
+        name.insert(QStringLiteral("At") + nul + QStringLiteral("kins"));
+        QTest::keyClick(&name, Qt::Key_Return);
+        QCOMPARE(stored(0, "Name").toString(), QStringLiteral("Atkins"));
+
+        ui::DbMemo notes;
+        notes.bind(view.get(), "Notes");
+        notes.setPlainText(QStringLiteral("one") + nul + QStringLiteral(" two"));
+        view->post();
+        QCOMPARE(stored(0, "Notes").toString(), QStringLiteral("one two"));
+    }
+
     void typedNumberPosts()
     {
         ui::DbLineEdit amount;

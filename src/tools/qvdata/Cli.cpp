@@ -133,6 +133,10 @@ int migrate(const QStringList& args, QTextStream& out)
                .arg(r.rowsPerTable.size())
                .arg(r.from, r.to, seconds(r.msecs))
         << Qt::endl;
+    if (r.nulsRemoved > 0)
+        out << QStringLiteral("%1 text(s) held a NUL character, which no database stores; they were copied without it")
+                   .arg(r.nulsRemoved)
+            << Qt::endl;
     return kOk;
 }
 

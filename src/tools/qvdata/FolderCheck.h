@@ -1,6 +1,8 @@
 #pragma once
 // `qvdata check`: what a data folder or server database lacks for the program to run -
-// tables, fields, and the fixed rows of the seed - one line each, in plain words.
+// a damaged database file, tables, fields, and the fixed rows of the seed - one line
+// each, in plain words. A data folder's database is only read: checking changes nothing
+// in it, not even its journal mode or its statistics.
 
 #include "engine/Connection.h"
 
@@ -10,9 +12,16 @@ namespace tools {
 
 class FolderCheck {
 public:
-    // Throws ToolError when the folder or its database is not there at all.
-    static QStringList problems(const QString& target);
+    // Throws ToolError when the folder or its database is not there at all. `full` reads
+    // every index against its table as well (slower); without it the file's structure
+    // and every page are checked.
+    static QStringList problems(const QString& target, bool full = false);
     static QStringList problems(engine::Connection& c);
+
+    // Damage to an SQLite database file, one line each as SQLite names it ("database disk
+    // image is malformed", "row 7 missing from index ..."); empty when the file is sound.
+    // Nothing to check on a server, which looks after its own files.
+    static QStringList damage(engine::Connection& c, bool full = false);
 };
 
 }  // namespace tools

@@ -23,11 +23,16 @@ qint64 rowCount(engine::Connection& c, const engine::TableDef& def)
 }
 
 // A value as the program reads it from the source, checked so that nothing is quietly
-// turned into something else on the way.
+// turned into something else on the way. The one change made is counted in
+// `nulsRemoved`: a NUL character in a text, which no database keeps, is dropped.
 QVariant readValue(const engine::SqlDialect& source, const engine::TableDef& def, const engine::FieldDef& f,
-                   const QVariant& raw, qint64 rowId)
+                   const QVariant& raw, qint64 rowId, qint64& nulsRemoved)
 {
-    const QVariant v = source.fromDb(f.type, raw);
+    QVariant v = source.fromDb(f.type, raw);
+    if (engine::isTextual(f.type) && v.toString().contains(QChar::Null)) {
+        v = v.toString().remove(QChar::Null);
+        ++nulsRemoved;
+    }
     const bool lost = !raw.isNull()
         && ((f.type == FieldType::Date && !v.toDate().isValid()) || (f.type == FieldType::Time && !v.toTime().isValid()));
     if (lost)
@@ -38,7 +43,8 @@ QVariant readValue(const engine::SqlDialect& source, const engine::TableDef& def
     return v;
 }
 
-qint64 copyTable(engine::Connection& source, engine::Connection& target, const engine::TableDef& def)
+qint64 copyTable(engine::Connection& source, engine::Connection& target, const engine::TableDef& def,
+                 qint64& nulsRemoved)
 {
     const engine::SqlDialect& sd = source.dialect();
     const QString rid = QString::fromLatin1(engine::kRowIdColumn);
@@ -58,7 +64,7 @@ qint64 copyTable(engine::Connection& source, engine::Connection& target, const e
         row.clear();
         row << id;
         for (int i = 0; i < def.fields.size(); ++i)
-            row << readValue(sd, def, def.fields[i], q.value(i + 1), id);
+            row << readValue(sd, def, def.fields[i], q.value(i + 1), id, nulsRemoved);
         writer.insert(row);
         ++copied;
     }
@@ -101,7 +107,7 @@ Migration::Report Migration::copy(engine::Connection& source, engine::Connection
     data::Schema::createTables(target);
     for (const engine::TableDef& def : data::allTables()) {
         const qint64 expected = rowCount(source, def);
-        const qint64 copied = copyTable(source, target, def);
+        const qint64 copied = copyTable(source, target, def, report.nulsRemoved);
         const qint64 stored = rowCount(target, def);
         if (copied != expected || stored != expected)
             throw engine::DbError(QStringLiteral("%1: %2 rows in the source, %3 read, %4 in the target; nothing was copied.")

@@ -2,8 +2,9 @@
 // `qvdata migrate`: copies every table and row of a data set into an empty database - in
 // practice an embedded data folder into PostgreSQL when an office moves to several
 // workstations. Values are copied exactly (nulls stay null, numbers keep every digit, the
-// hidden row identities and auto-increment numbers keep their values) and the server's
-// numbering carries on after the highest number copied. It is one transaction on the
+// hidden row identities and auto-increment numbers keep their values; a text loses only
+// NUL characters, which no database stores) and the server's numbering carries on after
+// the highest number copied. It is one transaction on the
 // target: on any failure, including a row count that does not match, nothing is kept.
 
 #include "engine/Connection.h"
@@ -21,6 +22,7 @@ public:
         QString to;
         QList<std::pair<QString, qint64>> rowsPerTable;  // table file, rows copied
         qint64 rows = 0;
+        qint64 nulsRemoved = 0;  // texts that held a NUL character, copied without it
         qint64 msecs = 0;
     };
 

@@ -21,11 +21,12 @@ Target Target::parse(const QString& text)
         if (t.m_params.database.isEmpty() && t.m_params.service.isEmpty())
             throw ToolError(QStringLiteral("The address %1 names no database; write it as "
                                            "postgresql://user@host/database.")
-                                .arg(s));
+                                .arg(engine::ConnectionParams::shownAddress(s)));
         return t;
     }
     if (s.contains(QLatin1String("://")))
-        throw ToolError(QStringLiteral("The address %1 is neither a data folder nor a postgresql:// address.").arg(s));
+        throw ToolError(QStringLiteral("The address %1 is neither a data folder nor a postgresql:// address.")
+                            .arg(engine::ConnectionParams::shownAddress(s)));
     t.m_folder = s;
     t.m_params = engine::ConnectionParams::sqlite(
         QDir(QFileInfo(s).absoluteFilePath()).filePath(QLatin1String(data::Alias::SqliteFileName)));
