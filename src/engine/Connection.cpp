@@ -202,13 +202,31 @@ std::shared_ptr<Connection> Connection::open(const ConnectionParams& params)
 
     if (params.backend == Backend::SQLite) {
         const QFileInfo fi(params.file);
+        const QFileInfo folder(fi.absolutePath());
+        if (fi.isDir())
+            throw DbError(QStringLiteral("%1 is a folder, not a database file.").arg(fi.absoluteFilePath()));
+        if (folder.isFile())
+            throw DbError(QStringLiteral("%1 is a file, not a folder: give the folder that holds the database.")
+                              .arg(folder.absoluteFilePath()));
+        if (!folder.exists())
+            throw DbError(QStringLiteral("The folder %1 does not exist.").arg(folder.absoluteFilePath()));
+        // Without leave to read the folder the file cannot be seen: say so, not "missing".
+        if (!folder.isReadable() || !folder.isExecutable())
+            throw DbError(QStringLiteral("The folder %1 cannot be read: permission denied.").arg(folder.absoluteFilePath()));
         if (!fi.exists() && (!params.createIfMissing || params.readOnly))
             throw DbError(QStringLiteral("The database file %1 is missing.").arg(fi.absoluteFilePath()));
+        if (fi.exists() && !fi.isReadable())
+            throw DbError(QStringLiteral("The database file %1 cannot be read: permission denied.").arg(fi.absoluteFilePath()));
         if (fi.exists() && !fi.isWritable() && !params.readOnly)
             throw DbError(QStringLiteral("The database file %1 is read-only; the program must be able to write to it.")
                               .arg(fi.absoluteFilePath()));
-        if (!fi.absoluteDir().exists())
-            throw DbError(QStringLiteral("The folder %1 does not exist.").arg(fi.absolutePath()));
+        // SQLite keeps its journal in files beside the database, made and removed as it
+        // works; in a folder it may not write, the first write fails with "attempt to
+        // write a readonly database", which names neither the folder nor the cause.
+        if (!params.readOnly && !folder.isWritable())
+            throw DbError(QStringLiteral("The folder %1 cannot be written to: the program keeps the database's journal "
+                                         "there beside it, so it needs leave to make files in that folder.")
+                              .arg(folder.absoluteFilePath()));
         db.setDatabaseName(fi.absoluteFilePath());
         c->m_sqliteFile = fi.absoluteFilePath();
         db.setConnectOptions(params.readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")

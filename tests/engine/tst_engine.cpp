@@ -8,6 +8,7 @@
 #include "engine/TableView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -850,6 +851,38 @@ private slots:
         Connection::open(ConnectionParams::sqlite(file, true))->createTable(sampleTable());
         QFile::setPermissions(file, QFile::ReadOwner);
         QVERIFY_THROWS_EXCEPTION(DbError, Connection::open(ConnectionParams::sqlite(file)));
+    }
+
+    // A folder the user may not read, or may not write to, is named with its cause; not
+    // "missing", and not SQLite's "attempt to write a readonly database" at the first save.
+    void folderPermissionsNamed_data()
+    {
+        QTest::addColumn<int>("permissions");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no leave to read") << int(QFile::WriteOwner) << "cannot be read";
+        QTest::newRow("no leave to write") << int(QFile::ReadOwner | QFile::ExeOwner) << "cannot be written";
+    }
+
+    void folderPermissionsNamed()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads and writes every folder");
+        QFETCH(int, permissions);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("QVData.sqlite"));
+        Connection::open(ConnectionParams::sqlite(file, true))->createTable(sampleTable());
+        QFile::setPermissions(folder, QFile::Permissions(permissions));
+        try {
+            Connection::open(ConnectionParams::sqlite(file));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QVERIFY2(e.message().contains(cause) && e.message().contains(folder), qPrintable(e.message()));
+        }
     }
 
     void lockedFileReportsAndKeepsData()

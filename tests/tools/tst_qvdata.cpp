@@ -11,6 +11,7 @@
 #include "data/dmOrder.h"
 #include "engine/DbError.h"
 #include "platform/Clock.h"
+#include "tools/qvdata/Backup.h"
 #include "tools/qvdata/Cli.h"
 #include "tools/qvdata/DataFolder.h"
 #include "tools/qvdata/FolderCheck.h"
@@ -21,11 +22,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
+#include <unistd.h>
 
 using engine::Connection;
 using engine::ConnectionParams;
+using tools::Backup;
 using tools::DataFolder;
 using tools::DemoData;
 using tools::FolderCheck;
@@ -84,6 +88,26 @@ double number(Connection& c, const QString& sql, const QVariantList& binds = {})
 {
     QSqlQuery q = c.exec(sql, binds);
     return q.next() ? q.value(0).toDouble() : qQNaN();
+}
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Statements run on a database file through the driver alone, as another program would.
+void rawExec(const QString& file, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
 }  // namespace
@@ -461,6 +485,218 @@ private slots:
         const QList<QVariantList> rows = readTable(*target, sundries);
         QCOMPARE(rows.last().at(1 + sundries.fieldIndex(QStringLiteral("Description"))).toString(),
                  QStringLiteral("Vase polish"));
+    }
+
+    // ---------------------------------------------------------------- damaged files, copies
+
+    // A copy of the demo workshop in a folder of its own.
+    QString demoCopy(const QString& name)
+    {
+        const QString folder = dir->filePath(name);
+        if (!QDir().mkpath(folder)
+            || !QFile::copy(QDir(demoFolder).filePath(QLatin1String(data::Alias::SqliteFileName)),
+                            QDir(folder).filePath(QLatin1String(data::Alias::SqliteFileName))))
+            return {};
+        return folder;
+    }
+
+    static QString databaseOf(const QString& folder)
+    {
+        return QDir(folder).filePath(QLatin1String(data::Alias::SqliteFileName));
+    }
+
+    void checkNamesDamage_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("table's first page overwritten") << "page";
+        QTest::newRow("file cut short") << "cut";
+        QTest::newRow("not a database") << "text";
+    }
+
+    // Damage the structure shows is named, with the file, and the check fails.
+    void checkNamesDamage()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        QFETCH(QString, damage);
+        const QString folder = demoCopy(QStringLiteral("Damaged-") + damage);
+        QVERIFY(!folder.isEmpty());
+        const QString file = databaseOf(folder);
+        QByteArray bytes = contents(file);
+        if (damage == QLatin1String("page")) {
+            int root = 0, pageSize = 0;
+            {
+                auto c = open(folder);
+                root = int(number(*c, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'OrderHead'")));
+                pageSize = int(number(*c, QStringLiteral("PRAGMA page_size")));
+            }
+            bytes = contents(file);
+            bytes.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xa5'));
+        } else if (damage == QLatin1String("cut")) {
+            bytes.truncate(bytes.size() / 2);
+        } else {
+            bytes = "Order list, printed 12/04/2026\n";
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+
+        const RunResult run = runCli({QStringLiteral("check"), folder});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.out.contains(QLatin1String("is damaged")) && run.out.contains(file), qPrintable(run.out + run.err));
+        QCOMPARE(contents(file), bytes);  // only read
+    }
+
+    // An index out of step with its table is found by the full check.
+    void fullCheckReadsIndexes()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        const QString folder = demoCopy(QStringLiteral("IndexOutOfStep"));
+        QVERIFY(!folder.isEmpty());
+        rawExec(databaseOf(folder), {QStringLiteral("CREATE TABLE zz (a, b)"), QStringLiteral("CREATE INDEX zz_a ON zz (a)"),
+                                     QStringLiteral("INSERT INTO zz VALUES (1, 2)"), QStringLiteral("PRAGMA writable_schema=ON"),
+                                     QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX zz_a ON zz (b)' "
+                                                    "WHERE name = 'zz_a'")});
+        const RunResult run = runCli({QStringLiteral("check"), QStringLiteral("--full"), folder});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.out.contains(QLatin1String("is damaged")) && run.out.contains(QLatin1String("zz_a")),
+                 qPrintable(run.out + run.err));
+    }
+
+    // Checking only reads: a file in the rollback journal mode stays in it, and tables
+    // never measured are not measured by the check.
+    void checkChangesNothing()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        const QString folder = demoCopy(QStringLiteral("Untouched"));
+        QVERIFY(!folder.isEmpty());
+        const QString file = databaseOf(folder);
+        rawExec(file, {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1")});
+        const QByteArray before = contents(file);
+        QCOMPARE(before.mid(18, 2), QByteArray("\x01\x01", 2));  // rollback journal
+        const RunResult run = runCli({QStringLiteral("check"), folder});
+        QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+        QVERIFY(contents(file) == before);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+    }
+
+    // A copy taken while a workstation is in the middle of a change holds what was
+    // committed and nothing of the change; it passes the check and, put back into a new
+    // folder, is a complete data folder.
+    void backupWhileWorking()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        const QString folder = demoCopy(QStringLiteral("Working"));
+        QVERIFY(!folder.isEmpty());
+        const QString sundries = QStringLiteral("SELECT COUNT(*) FROM \"Sundries\"");
+        const QString add = QStringLiteral("INSERT INTO \"Sundries\" (\"Description\") VALUES (?)");
+        const QString copy = dir->filePath(QStringLiteral("Working.qvcopy"));
+        double committed = 0;
+        {
+            auto workstation = open(folder);
+            workstation->exec(add, {QStringLiteral("committed, still in the log")});
+            committed = number(*workstation, sundries);
+            engine::Transaction t(*workstation);
+            workstation->exec(add, {QStringLiteral("half-made")});
+            const Backup::Taken taken = Backup::take(folder, copy);
+            QCOMPARE(taken.file, copy);
+            QVERIFY(taken.bytes > 0);
+        }
+        const QString restored = dir->filePath(QStringLiteral("FromCopy"));
+        const Backup::Restored r = Backup::restore(copy, restored);
+        QVERIFY(r.kept.isEmpty());
+        QCOMPARE(FolderCheck::problems(restored), QStringList());
+        auto c = open(restored);
+        QCOMPARE(number(*c, sundries), committed);
+        QCOMPARE(number(*c, QStringLiteral("SELECT COUNT(*) FROM \"Sundries\" WHERE \"Description\" = 'half-made'")), 0.0);
+
+        // A copy never overwrites a file.
+        const RunResult again = runCli({QStringLiteral("backup"), folder, copy});
+        QCOMPARE(again.code, 1);
+        QVERIFY2(again.err.contains(QLatin1String("already exists")), qPrintable(again.err));
+        QCOMPARE(QDir(dir->path()).entryList({QStringLiteral("*.part")}), QStringList());
+    }
+
+    // A folder a workstation has open is not replaced; once it is free, the copy goes in
+    // and the database it replaces is kept beside it.
+    void restoreRefusesFolderInUse()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        const QString copy = dir->filePath(QStringLiteral("Demo.qvcopy"));
+        QCOMPARE(runCli({QStringLiteral("backup"), demoFolder, copy}).code, 0);
+        const QString folder = demoCopy(QStringLiteral("InUse"));
+        QVERIFY(!folder.isEmpty());
+        const QString marker = QStringLiteral("SELECT COUNT(*) FROM \"Sundries\" WHERE \"Description\" = 'only here'");
+        {
+            auto workstation = open(folder);
+            workstation->exec(QStringLiteral("INSERT INTO \"Sundries\" (\"Description\") VALUES ('only here')"));
+            const QByteArray before = contents(databaseOf(folder));
+            const RunResult refused = runCli({QStringLiteral("restore"), copy, folder});
+            QCOMPARE(refused.code, 1);
+            QVERIFY2(refused.err.contains(QLatin1String("in use")), qPrintable(refused.err));
+            QVERIFY(contents(databaseOf(folder)) == before);
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("*.replaced*")}), QStringList());
+            QCOMPARE(number(*workstation, marker), 1.0);  // the workstation goes on as before
+        }
+        const RunResult run = runCli({QStringLiteral("restore"), copy, folder});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QStringList kept = QDir(folder).entryList({QStringLiteral("QVData.sqlite.replaced-*")});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(run.out.contains(kept.first()));
+        QCOMPARE(number(*Connection::open(ConnectionParams::sqlite(QDir(folder).filePath(kept.first()))), marker), 1.0);
+        QCOMPARE(number(*open(folder), marker), 0.0);
+    }
+
+    void restoreRefusesWhatIsNotACopy()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        const QString folder = demoCopy(QStringLiteral("KeptAsItWas"));
+        QVERIFY(!folder.isEmpty());
+        const QByteArray before = contents(databaseOf(folder));
+        const QString notes = dir->filePath(QStringLiteral("notes.txt"));
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Call the quarry on Monday\n");
+        f.close();
+        RunResult run = runCli({QStringLiteral("restore"), notes, folder});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QLatin1String("damaged")) && run.err.contains(QLatin1String("notes.txt")), qPrintable(run.err));
+        run = runCli({QStringLiteral("restore"), dir->filePath(QStringLiteral("nowhere.qvcopy")), folder});
+        QCOMPARE(run.code, 1);
+        QVERIFY(contents(databaseOf(folder)) == before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QLatin1String(data::Alias::SqliteFileName)});
+
+        // A server database is copied with the server's own tools.
+        run = runCli({QStringLiteral("backup"), QStringLiteral("postgresql://office@server/workshop"), notes + QStringLiteral(".copy")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QLatin1String("pg_dump")), qPrintable(run.err));
+    }
+
+    // The database file given in place of its folder, and a folder that may not be read,
+    // are named for what they are.
+    void checkNamesTheRealCause()
+    {
+        if (onServer())
+            QSKIP("folders only");
+        RunResult run = runCli({QStringLiteral("check"), databaseOf(demoFolder)});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QLatin1String("is a file, not a data folder")) && run.err.contains(demoFolder),
+                 qPrintable(run.err));
+        if (geteuid() == 0)
+            QSKIP("root reads every folder");
+        const QString folder = demoCopy(QStringLiteral("NoEntry"));
+        QVERIFY(!folder.isEmpty());
+        QFile::setPermissions(folder, QFile::WriteOwner);
+        run = runCli({QStringLiteral("check"), folder});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QLatin1String("cannot be read")) && run.err.contains(folder), qPrintable(run.err));
     }
 
     void commandLine()

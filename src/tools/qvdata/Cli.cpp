@@ -1,6 +1,7 @@
 #include "tools/qvdata/Cli.h"
 
 #include "engine/DbError.h"
+#include "tools/qvdata/Backup.h"
 #include "tools/qvdata/DataFolder.h"
 #include "tools/qvdata/FolderCheck.h"
 #include "tools/qvdata/Migration.h"
@@ -22,12 +23,13 @@ public:
     using ToolError::ToolError;
 };
 
-// The arguments of one command: plain words and "--name value" options.
+// The arguments of one command: plain words, "--name value" options and "--name"
+// switches (the `switches` named, which take no value).
 struct Arguments {
     QStringList words;
     QHash<QString, QString> options;
 
-    static Arguments read(const QStringList& args, const QStringList& known)
+    static Arguments read(const QStringList& args, const QStringList& known, const QStringList& switches = {})
     {
         Arguments a;
         for (int i = 0; i < args.size(); ++i) {
@@ -37,6 +39,10 @@ struct Arguments {
                 continue;
             }
             QString name = s.mid(2);
+            if (switches.contains(name)) {
+                a.options.insert(name, QString());
+                continue;
+            }
             QString value;
             const int eq = name.indexOf(QLatin1Char('='));
             if (eq >= 0) {
@@ -108,10 +114,10 @@ int create(const QStringList& args, bool demo, QTextStream& out)
 
 int check(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    const Arguments a = Arguments::read(args, {});
+    const Arguments a = Arguments::read(args, {}, {QStringLiteral("full")});
     if (a.words.size() != 1)
         throw UsageError(QStringLiteral("qvdata check needs one data folder or postgresql:// address."));
-    const QStringList problems = FolderCheck::problems(a.words.first());
+    const QStringList problems = FolderCheck::problems(a.words.first(), a.options.contains(QStringLiteral("full")));
     if (problems.isEmpty()) {
         out << QStringLiteral("%1: every table, field and fixed row is in place").arg(a.words.first()) << Qt::endl;
         return kOk;
@@ -137,6 +143,31 @@ int migrate(const QStringList& args, QTextStream& out)
         out << QStringLiteral("%1 text(s) held a NUL character, which no database stores; they were copied without it")
                    .arg(r.nulsRemoved)
             << Qt::endl;
+    return kOk;
+}
+
+int backup(const QStringList& args, QTextStream& out)
+{
+    const Arguments a = Arguments::read(args, {});
+    if (a.words.size() != 2)
+        throw UsageError(QStringLiteral("qvdata backup needs the data folder and then the file to write the copy to."));
+    const Backup::Taken t = Backup::take(a.words.at(0), a.words.at(1));
+    out << QStringLiteral("Copied the data folder %1 to %2 (%3 KiB); the copy passed its check")
+               .arg(a.words.at(0), t.file)
+               .arg((t.bytes + 1023) / 1024)
+        << Qt::endl;
+    return kOk;
+}
+
+int restore(const QStringList& args, QTextStream& out)
+{
+    const Arguments a = Arguments::read(args, {});
+    if (a.words.size() != 2)
+        throw UsageError(QStringLiteral("qvdata restore needs the copy's file and then the data folder to put it into."));
+    const Backup::Restored r = Backup::restore(a.words.at(0), a.words.at(1));
+    out << QStringLiteral("Put the copy %1 back as %2").arg(a.words.at(0), r.database) << Qt::endl;
+    if (!r.kept.isEmpty())
+        out << QStringLiteral("The database it replaced is kept as %1").arg(r.kept) << Qt::endl;
     return kOk;
 }
 
@@ -171,7 +202,13 @@ QString Cli::help()
         "  qvdata demo DIR              the same plus a demo workshop to try the program on\n"
         "  qvdata demo --to URL           (--orders N: how many orders, default 300;\n"
         "                                  --seed N: another demo workshop)\n"
-        "  qvdata check DIR|URL         report missing tables, fields and fixed rows\n"
+        "  qvdata check DIR|URL         report a damaged database file, missing tables, fields\n"
+        "                               and fixed rows; only reads (--full: check every index\n"
+        "                               against its table too, slower)\n"
+        "  qvdata backup DIR FILE       write a checked copy of the data folder's database to\n"
+        "                               FILE (a new file), safe while workstations work\n"
+        "  qvdata restore FILE DIR      put a copy back; refused while the folder is in use,\n"
+        "                               and the database it replaces is kept beside it\n"
         "  qvdata migrate --from DIR --to URL\n"
         "                               copy every table and row of a data folder into an\n"
         "                               empty PostgreSQL database\n"
@@ -205,6 +242,10 @@ int Cli::run(const QStringList& args, QTextStream& out, QTextStream& err)
             return check(rest, out, err);
         if (command == QLatin1String("migrate"))
             return migrate(rest, out);
+        if (command == QLatin1String("backup"))
+            return backup(rest, out);
+        if (command == QLatin1String("restore"))
+            return restore(rest, out);
         if (command == QLatin1String("import-paradox"))
             return importParadox(rest, out);
         throw UsageError(QStringLiteral("Unknown command \"%1\".").arg(command));

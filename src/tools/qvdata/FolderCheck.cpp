@@ -43,9 +43,12 @@ QStringList FolderCheck::damage(engine::Connection& c, bool full)
         found << (e.databaseText().isEmpty() ? e.text() : e.databaseText());
     } else {
         while (q.next()) {
-            const QString line = q.value(0).toString().trimmed();
-            if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-                found << line;
+            // One finding a row, though a row may hold several lines under a heading.
+            for (const QString& part : q.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QString line = part.trimmed();
+                if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0 && !line.startsWith(QLatin1String("***")))
+                    found << line;
+            }
         }
         if (q.lastError().isValid())
             found << q.lastError().databaseText();

@@ -61,8 +61,19 @@ void Target::requireNewFolder() const
 
 void Target::requireExistingFolder() const
 {
-    if (!QFileInfo(m_folder).isDir())
+    const QFileInfo folder(m_folder);
+    if (folder.isFile())
+        throw ToolError(QStringLiteral("%1 is a file, not a data folder. Give the folder that holds the database: %2")
+                            .arg(m_folder, folder.absolutePath()));
+    if (!folder.exists())
         throw ToolError(QStringLiteral("The data folder %1 does not exist.").arg(m_folder));
+    if (!folder.isDir())
+        throw ToolError(QStringLiteral("%1 is not a folder.").arg(m_folder));
+    // Without leave to read the folder its database cannot be seen, let alone opened.
+    if (!folder.isReadable() || !folder.isExecutable())
+        throw ToolError(QStringLiteral("The data folder %1 cannot be read: permission denied. Ask for read and write "
+                                       "access to it.")
+                            .arg(m_folder));
     if (!QFileInfo::exists(m_params.file))
         throw ToolError(QStringLiteral("The folder %1 holds no database (%2 is missing).")
                             .arg(m_folder, QLatin1String(data::Alias::SqliteFileName)));
