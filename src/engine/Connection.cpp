@@ -159,10 +159,9 @@ QString ConnectionParams::shownAddress(const QString& text)
     const QUrl url(text.trimmed());
     if (url.scheme().isEmpty())
         return QStringLiteral("\"%1\"").arg(text.trimmed());  // a file path
-    // The user's part, the settings after '?' and anything after '#' may hold a secret.
-    return QStringLiteral("\"%1://%2%3\"")
-        .arg(url.scheme(), url.host(), url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString())
-        + (url.path().size() > 1 ? QStringLiteral(" (database %1)").arg(url.path().mid(1)) : QString());
+    // Any other part (the user's, the path, the settings after '?') may hold a secret.
+    return QStringLiteral("\"%1://%2%3/...\"")
+        .arg(url.scheme(), url.host(), url.port() > 0 ? QStringLiteral(":%1").arg(url.port()) : QString());
 }
 
 QString ConnectionParams::describe() const

@@ -38,7 +38,8 @@ struct ConnectionParams {
     // reach the driver's connection string as settings of their own, and any setting
     // other than service. No message repeats the refused value.
     static ConnectionParams fromUrl(const QString& url);
-    // An address as a message may show it: without the user's part and the settings.
+    // An address as a message may show it: the scheme and the server, nothing that may
+    // hold a secret.
     static QString shownAddress(const QString& url);
     // For messages: never holds a secret.
     QString describe() const;

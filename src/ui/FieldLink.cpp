@@ -150,9 +150,20 @@ void FieldLink::commit()
 void setFieldText(engine::Field& field, const QString& typed)
 {
     // A NUL character pasted into a box is invisible and no database stores it: it is
-    // dropped here rather than refused when the record is saved.
-    QString text = typed;
-    text.remove(QChar::Null);
+    // dropped here rather than refused when the record is saved. So is half of a
+    // character outside the Basic Multilingual Plane, which a box cuts in two when a
+    // pasted text is longer than the box takes.
+    QString text;
+    text.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        if (c.isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate()) {
+            text += c;
+            text += typed[++i];
+        } else if (!c.isSurrogate() && c != QChar::Null) {
+            text += c;
+        }
+    }
     if (text.isEmpty())
         field.clear();
     else

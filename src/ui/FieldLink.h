@@ -86,8 +86,8 @@ private:
 };
 
 // Sets a field from text as the user typed it; an empty text empties the field (rather
-// than storing an empty string), as clearing a box means "no value". NUL characters are
-// removed.
+// than storing an empty string), as clearing a box means "no value". NUL characters and
+// halves of a character cut in two are removed.
 void setFieldText(engine::Field& field, const QString& text);
 
 // Writes what the user typed in every data-aware control under `root` and has not been

@@ -941,6 +941,7 @@ private slots:
         QTest::newRow("other setting") << "postgresql://u@h/db?sslpassword=S3cret";
         QTest::newRow("password in user part") << "postgresql://u:S3cret@h/db";
         QTest::newRow("other scheme") << "mysql://u:S3cret@h/db";
+        QTest::newRow("other scheme, setting in the path") << "mysql://h/db;password=S3cret";
     }
 
     void addressSmugglingSettingsRefused()

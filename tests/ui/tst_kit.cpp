@@ -288,6 +288,15 @@ private slots:
         QTest::keyClick(&name, Qt::Key_Return);
         QCOMPARE(stored(0, "Name").toString(), QStringLiteral("Atkins"));
 
+        // A box that takes fewer characters than were pasted cuts a character outside the
+        // Basic Multilingual Plane in two; the half left over is not stored.
+        const QString fraktur = QString::fromUtf8("𝔄");
+        name.setMaxLength(3);
+        name.selectAll();
+        name.insert(QStringLiteral("Ab") + fraktur);
+        QTest::keyClick(&name, Qt::Key_Return);
+        QCOMPARE(stored(0, "Name").toString(), QStringLiteral("Ab"));
+
         ui::DbMemo notes;
         notes.bind(view.get(), "Notes");
         notes.setPlainText(QStringLiteral("one") + nul + QStringLiteral(" two"));

@@ -104,8 +104,16 @@ NewFolderGuard::NewFolderGuard(const Target& target)
     m_folder = QFileInfo(target.folder()).absoluteFilePath();
     m_file = target.databaseFile();
     if (!QFileInfo::exists(m_folder)) {
-        if (!QDir().mkpath(m_folder))
+        if (!QDir().mkpath(m_folder)) {
+            // Name the folder that refused, not only the one asked for.
+            QFileInfo parent(QFileInfo(m_folder).absolutePath());
+            while (!parent.exists() && parent.absoluteFilePath() != parent.absolutePath())
+                parent = QFileInfo(parent.absolutePath());
+            if (parent.exists() && !parent.isWritable())
+                throw ToolError(QStringLiteral("Cannot make the folder %1: the folder %2 cannot be written to.")
+                                    .arg(target.folder(), parent.absoluteFilePath()));
             throw ToolError(QStringLiteral("Cannot make the folder %1.").arg(target.folder()));
+        }
         m_madeFolder = true;
     }
 }
