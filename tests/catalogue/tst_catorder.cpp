@@ -2,6 +2,7 @@
 // over a fresh data folder with a small catalogue, opened through the order editor's link and
 // the modal seam, driven through its controls and read back from the order header.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -24,26 +25,10 @@
 using engine::TableView;
 using Steps = std::function<void(QDialog&)>;
 
+using namespace testui;
+
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 QStringList group(QWidget& w, const char* net, const char* vat, const char* gross)
 {

@@ -1,6 +1,7 @@
 // The locations form, its add/edit dialog and the clear-location dialog over a fresh
 // database, driven through scripted prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -28,21 +29,9 @@
 
 using engine::TableView;
 
+using namespace testui;
+
 namespace {
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 // A modal window driven by `steps`; closed with Cancel unless the steps closed it.
 ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps)

@@ -2,6 +2,7 @@
 // new-stone dialog (alone and from the order editor), the section-and-grave filter and the
 // priority job list, over a fresh data folder, driven through scripted prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -35,6 +36,8 @@
 using engine::TableView;
 using extras::StonePosition;
 
+using namespace testui;
+
 namespace {
 
 const QDate kToday(2024, 6, 3);
@@ -42,20 +45,6 @@ const QDate kToday(2024, 6, 3);
 QString txt(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
 }
 
 void type(QWidget& w, const char* box, const QString& text)

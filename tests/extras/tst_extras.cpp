@@ -4,6 +4,7 @@
 // their controls and the scripted prompts, and read back from the tables. The last tests
 // open the order editor itself, use one dialog and check the rebuilt lines and totals.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -39,26 +40,10 @@
 using engine::TableView;
 using Steps = std::function<void(QDialog&)>;
 
+using namespace testui;
+
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 QLineEdit* box(QWidget& w, const char* name)
 {

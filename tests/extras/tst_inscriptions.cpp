@@ -2,6 +2,7 @@
 // editor over a fresh data folder, driven through their controls, the scripted prompts and
 // the modal seam, and read back from the tables; and the order editor using the first two.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 
 #include "data/Alias.h"
@@ -34,28 +35,11 @@
 
 using engine::TableView;
 
+using namespace testui;
+
 namespace {
 
 const QDate kToday(2024, 3, 1);
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps, int result = QDialog::Rejected)
 {

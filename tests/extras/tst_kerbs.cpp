@@ -3,6 +3,7 @@
 // controls and the scripted prompts, and read back from the tables. The last tests open the
 // order editor itself, use a dialog and check the rebuilt lines and totals.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -33,26 +34,10 @@ using engine::TableView;
 using extras::PebChipKind;
 using Steps = std::function<void(QDialog&)>;
 
+using namespace testui;
+
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 QComboBox* list(QWidget& w, const char* name)
 {

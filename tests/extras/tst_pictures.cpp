@@ -2,6 +2,7 @@
 // dialog, and the order editor's "Pictures" button, over a fresh data folder with a
 // source folder of pictures, driven through scripted prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -33,25 +34,13 @@
 
 using engine::TableView;
 
+using namespace testui;
+
 namespace {
 
 QString txt(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
 }
 
 void writePicture(const QString& path, Qt::GlobalColor colour)

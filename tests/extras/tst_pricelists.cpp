@@ -2,6 +2,7 @@
 // the rows a workshop starts with, driven through their controls, the scripted prompts and
 // the modal seam, and read back from the tables.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 
 #include "data/Alias.h"
@@ -28,26 +29,9 @@
 
 using engine::TableView;
 
+using namespace testui;
+
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 // A modal window driven by `steps`; closed with Cancel unless the steps closed it.
 ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps)

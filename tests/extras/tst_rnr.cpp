@@ -3,6 +3,7 @@
 // scripted prompts and the modal seam, and read back from the tables; and the order editor
 // pricing the job it stores.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 
 #include "data/Alias.h"
@@ -33,28 +34,11 @@
 using engine::TableView;
 using extras::RemoveAndRestore;
 
+using namespace testui;
+
 namespace {
 
 const QDate kToday(2024, 3, 1);
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 QLineEdit* box(QWidget& w, const char* name)
 {

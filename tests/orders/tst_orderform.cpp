@@ -2,6 +2,7 @@
 // from the job board and on its own, driven through its controls, the scripted prompts and
 // the modal seam, and read back from the tables.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -45,23 +46,11 @@
 using engine::TableView;
 using Steps = std::function<void(TOrderForm&)>;
 
+using namespace testui;
+
 namespace {
 
 const QDate kToday(2024, 3, 1);
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 // A modal window driven by `steps`; closed with `result` unless the steps closed it.
 ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps, int result = QDialog::Rejected)

@@ -4,6 +4,7 @@
 // what closing leaves on the header, and the editor's payments badge. Driven through
 // scripted prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -31,20 +32,13 @@
 using engine::TableView;
 using orders::Decimal;
 
+using namespace testui;
+
 namespace {
 
 QString num(double v)
 {
     return Decimal::fromDouble(v).toString();
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 QString labelText(QWidget& w, const char* name)

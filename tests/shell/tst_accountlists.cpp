@@ -2,6 +2,7 @@
 // captions, their buttons (guarded on an empty list), opening an order and coming back,
 // payments and statements, and the name search. Driven through scripted prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -26,23 +27,11 @@
 
 using engine::TableView;
 
+using namespace testui;
+
 namespace {
 
 const QDate kToday(2024, 6, 3);
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 // A modal window driven by `steps`; closed with Cancel unless the steps closed it.
 ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps)

@@ -1,6 +1,7 @@
 // The due-alert colours: the colour texts of the settings, and the form over a fresh data
 // folder, driven through scripted prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -19,20 +20,13 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace testui;
+
 namespace {
 
 QString txt(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 using Colour = std::optional<QColor>;

@@ -2,6 +2,7 @@
 // them on, cancelling a long query, CSV, and the window, over a fresh data folder, on
 // SQLite and on PostgreSQL when one is configured.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -32,20 +33,13 @@ using shell::BuiltQuery;
 using shell::QueryResult;
 using shell::QuerySpec;
 
+using namespace testui;
+
 namespace {
 
 QString txt(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
 }
 
 ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps)

@@ -2,6 +2,7 @@
 // defaults (VAT rate and free letters) over a fresh database, driven through scripted
 // prompts.
 
+#include "WidgetSteps.h"
 #include "DataFolder.h"
 
 #include "data/DataModules.h"
@@ -29,26 +30,9 @@
 
 using engine::TableView;
 
+using namespace testui;
+
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-template <typename T = QPushButton>
-T* child(QWidget& w, const char* name)
-{
-    T* found = w.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
-void click(QWidget& w, const char* button)
-{
-    child<QAbstractButton>(w, button)->click();
-}
 
 void type(QWidget& dialog, const char* box, const QString& text)
 {
