@@ -15,10 +15,15 @@ const QString kQvk = QStringLiteral("QVK");
 
 VaseChoice::VaseChoice(data::TVaseDM& dm) : m_dm(dm) {}
 
+QString VaseChoice::orderFilter(const QString& orderNo)
+{
+    return QStringLiteral("(OrderNo = ") + engine::quoteFilterValue(orderNo) + QStringLiteral(")");
+}
+
 void VaseChoice::narrowToOrder()
 {
     engine::TableView& rows = *m_dm.VaseOrderTable;
-    rows.setFilter(QStringLiteral("(OrderNo = ") + engine::quoteFilterValue(m_orderNo) + QStringLiteral(")"));
+    rows.setFilter(orderFilter(m_orderNo));
     rows.setFiltered(true);
 }
 

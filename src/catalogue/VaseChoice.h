@@ -41,6 +41,9 @@ public:
     // is not 0); a row of quantity 0 is deleted.
     bool keepAfterEditing(const QString& code);
 
+    // The filter that narrows the vase rows to one order's.
+    static QString orderFilter(const QString& orderNo);
+
     // The picture shown for a model: its code with ".jpg" in the catalogue folder, else
     // the folder's "NoImage.jpg".
     static QString pictureOf(const QString& code);

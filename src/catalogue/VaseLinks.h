@@ -1,5 +1,5 @@
 #pragma once
-// Puts the vase chooser into the order editor's links.
+// Puts the vase chooser into the order editor's links, and the vase editor into the chooser.
 
 namespace catalogue {
 

@@ -4,22 +4,30 @@
 
 #include "DataFolder.h"
 #include "TestDb.h"
+#include "WidgetSteps.h"
 
 #include "catalogue/VaseChoice.h"
 #include "catalogue/VaseLinks.h"
+#include "catalogue/frmExtraVase.h"
 #include "catalogue/frmVase.h"
 #include "data/Alias.h"
 #include "data/DataModules.h"
 #include "data/dmVase.h"
 #include "data/Catalogue.h"
 #include "engine/Filter.h"
+#include "data/dmOrder.h"
+#include "orders/OrderEditorEntry.h"
 #include "orders/OrderEditorLinks.h"
+#include "orders/frmOrder.h"
 #include "platform/Clock.h"
 #include "tools/qvdata/Seed.h"
 #include "ui/PictureTiles.h"
 #include "ui/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
@@ -69,6 +77,46 @@ QStringList vaseRows(const QString& orderNo)
                       {s("QVK"), s("Colour"), s("ColourExcVat"), s("Head"), s("ExcVat"), s("IncVat"), s("Qty")});
 }
 
+// Every stored field of the order's vase rows: "QVK|Colour|ColourExcVat|ColourVat|
+// ColourIncVat|Head|HeadExcVat|HeadVat|HeadIncVat|Base|BaseExcVat|BaseVat|BaseIncVat|
+// ExcVat|Vat|IncVat|Qty".
+QStringList fullRows(const QString& orderNo)
+{
+    const QStringList fields = s("QVK Colour ColourExcVat ColourVat ColourIncVat Head HeadExcVat HeadVat HeadIncVat "
+                                 "Base BaseExcVat BaseVat BaseIncVat ExcVat Vat IncVat Qty")
+                                   .split(QLatin1Char(' '));
+    return storedRows("VaseOrder.DB", orderNo, fields);
+}
+
+// The three boxes of a price group as shown.
+QStringList boxes(QWidget& w, const char* net, const char* vat, const char* gross)
+{
+    return {testui::child<QLineEdit>(w, net)->text(), testui::child<QLineEdit>(w, vat)->text(),
+            testui::child<QLineEdit>(w, gross)->text()};
+}
+
+// Chooses an entry of a drop-down list as a user does.
+void choose(QWidget& w, const char* name, const QString& entry)
+{
+    auto* box = testui::child<QComboBox>(w, name);
+    const int i = box->findText(entry);
+    if (i < 0)
+        qFatal("%s has no %s", name, qPrintable(entry));
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+// Types into a box key by key, replacing what it held, and leaves it with Enter.
+void type(QWidget& w, const char* name, const QString& keys)
+{
+    auto* edit = testui::child<QLineEdit>(w, name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 int tempRows(const QString& orderNo)
 {
     return int(storedRows("VaseTemp.db", orderNo, {s("QVK")}).size());
@@ -85,11 +133,14 @@ class TestVases : public QObject {
     std::unique_ptr<ui::PromptOverride> useScript;
     std::unique_ptr<QWidget> editor;
 
-    static void addModel(const QString& code, const QString& colour, double net)
+    static void addModel(const QString& code, const QString& colour, double net, const QString& head = {},
+                         const QString& base = {})
     {
         testdb::writeRow(s("QVK.DB"), {{s("QVK"), code},
                                        {s("IsVase"), true},
                                        {s("DefaultColour"), colour},
+                                       {s("DefaultHead"), head},
+                                       {s("DefaultBase"), base},
                                        {s("DefaultPriceExcVat"), net},
                                        {s("DefaultPriceVat"), net * 0.2},
                                        {s("DefaultPriceIncVat"), net * 1.2}});
@@ -103,6 +154,38 @@ class TestVases : public QObject {
                                              {s("ColourExcVat"), 5},
                                              {s("ExcVat"), 40},
                                              {s("Qty"), qty}});
+    }
+
+    static void addColour(const QString& colour, double net, double vat, double gross)
+    {
+        testdb::writeRow(s("QVK_Colours.DB"),
+                         {{s("Colour"), colour}, {s("VaseExcVat"), net}, {s("VaseVat"), vat}, {s("VaseIncVat"), gross}});
+    }
+
+    static void addSize(const QString& code, const QString& option, const QString& size, double net, double vat,
+                        double gross)
+    {
+        testdb::writeRow(s("QVKSizes.db"), {{s("QVK"), code},
+                                            {s("Option"), option},
+                                            {s("Size"), size},
+                                            {s("ExcVat"), net},
+                                            {s("VAT"), vat},
+                                            {s("IncVAT"), gross}});
+    }
+
+    // Opens the vase editor on a model's tile of an order's chooser, runs `steps` in it,
+    // then closes the chooser with "Done".
+    void editVase(const QString& orderNo, const QString& code, std::function<void(QDialog&)> steps)
+    {
+        catalogue::installVaseLinks();
+        openVases(orderNo, [&](TVaseForm& form) {
+            script.onModal(s("EditVaseForm"), [&](QDialog& d) {
+                steps(d);
+                return int(QDialog::Rejected);
+            });
+            form.VaseTileDblClick(code);
+            click(form, "DoneButton");
+        });
     }
 
     // Opens the chooser for an order through the editor's link and runs `steps` in it.
@@ -128,8 +211,15 @@ private slots:
         catalogue::installVaseLinks();
         TVaseForm::editVase() = {};
         editor = std::make_unique<QWidget>();
-        addModel(s("V1"), s("BLACK"), 10);
+        addModel(s("V1"), s("BLACK"), 10, s("SMALL"), s("PLINTH"));
         addModel(s("V2"), s("GREY"), 25);
+        // The colours' vase prices and V1's sizes; V2 has none.
+        addColour(s("BLACK"), 5, 1, 6);
+        addColour(s("GREY"), 3, 0.6, 3.6);
+        addSize(s("V1"), s("H"), s("SMALL"), 8, 1.6, 9.6);
+        addSize(s("V1"), s("H"), s("LARGE"), 14, 2.8, 16.8);
+        addSize(s("V1"), s("B"), s("PLINTH"), 4, 0.8, 4.8);
+        addSize(s("V1"), s("B"), s("SLAB"), 6, 1.2, 7.2);
     }
 
     void cleanup()
@@ -292,6 +382,226 @@ private slots:
             QVERIFY(form.tiles()->pictureLoaded(s("V2")));
             form.reject();
         });
+    }
+    // ---------------------------------------------------------------- the vase editor
+
+    // A vase not on the order starts from the model: its price, its default colour, head
+    // and base, each priced from the catalogue (the base as the head is), quantity 1; "Done"
+    // stores every box.
+    void newVaseStartsFromTheModel()
+    {
+        editVase(s("1001"), s("V1"), [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("V1"));
+            QCOMPARE(d.parentWidget(), editor.get());
+            QCOMPARE(d.focusWidget(), testui::child<QWidget>(d, "StartPriceExcVat"));
+            QCOMPARE(boxes(d, "StartPriceExcVat", "StartPriceVat", "StartPriceIncVat"), s("10 2 12").split(' '));
+            QCOMPARE(testui::child<QComboBox>(d, "ColourLookup")->currentText(), s("BLACK"));
+            QCOMPARE(boxes(d, "ColourExcVatEdit", "ColourVatEdit", "ColourIncVatEdit"), s("5 1 6").split(' '));
+            QCOMPARE(testui::child<QComboBox>(d, "HeadStoneDropDown")->currentText(), s("SMALL"));
+            QCOMPARE(boxes(d, "HeadPriceExcVatEdit", "HeadPriceVatEdit", "HeadPriceIncVatEdit"), s("8 1.6 9.6").split(' '));
+            QCOMPARE(testui::child<QComboBox>(d, "BaseStoneDropDown")->currentText(), s("PLINTH"));
+            QCOMPARE(boxes(d, "BasePriceExcVatEdit", "BasePriceVatEdit", "BasePriceIncVatEdit"), s("4 0.8 4.8").split(' '));
+            QCOMPARE(testui::child<QSpinBox>(d, "QtySpinEdit")->value(), 1);
+            click(d, "DoneButton");
+        });
+        QCOMPARE(fullRows(s("1001")), QStringList{s("V1|BLACK|5|1|6|SMALL|8|1.6|9.6|PLINTH|4|0.8|4.8|10|2|12|1")});
+    }
+
+    // Editing a vase already on the order shows the row's own colour, sizes, prices and
+    // quantity, not the model's defaults, and "Done" keeps them. A row added by a tick has
+    // no colour price yet: its colour is priced from the catalogue.
+    void reEditingKeepsTheRowsOwnChoices_data()
+    {
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("shown");   // colour, head, base, their nets and the quantity
+        QTest::addColumn<QString>("stored");  // the row after "Done"
+        const QVariantMap customised{{s("Colour"), s("GREY")},   {s("ColourExcVat"), 7},  {s("ColourVat"), 1.4},
+                                     {s("ColourIncVat"), 8.4},   {s("Head"), s("LARGE")}, {s("HeadExcVat"), 15},
+                                     {s("HeadVat"), 3},          {s("HeadIncVat"), 18},   {s("Base"), s("SLAB")},
+                                     {s("BaseExcVat"), 6.5},     {s("BaseVat"), 1.3},     {s("BaseIncVat"), 7.8},
+                                     {s("ExcVat"), 11},          {s("Vat"), 2.2},         {s("IncVat"), 13.2},
+                                     {s("Qty"), 2}};
+        QTest::newRow("customised") << customised << s("GREY 7 LARGE 15 SLAB 6.5 11 2")
+                                    << s("V1|GREY|7|1.4|8.4|LARGE|15|3|18|SLAB|6.5|1.3|7.8|11|2.2|13.2|2");
+        const QVariantMap ticked{{s("Colour"), s("BLACK")}, {s("ExcVat"), 10}, {s("Vat"), 2}, {s("IncVat"), 12},
+                                 {s("Qty"), 1}};
+        QTest::newRow("added by a tick") << ticked << s("BLACK 5  0.00  0.00 10 1")
+                                         << s("V1|BLACK|5|1|6||0|0|0||0|0|0|10|2|12|1");
+    }
+
+    void reEditingKeepsTheRowsOwnChoices()
+    {
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        row.insert(s("OrderNo"), s("1001"));
+        row.insert(s("QVK"), s("V1"));
+        testdb::writeRow(s("VaseOrder.DB"), row);
+        editVase(s("1001"), s("V1"), [&](QDialog& d) {
+            const QStringList seen{testui::child<QComboBox>(d, "ColourLookup")->currentText(),
+                                   testui::child<QLineEdit>(d, "ColourExcVatEdit")->text(),
+                                   testui::child<QComboBox>(d, "HeadStoneDropDown")->currentText(),
+                                   testui::child<QLineEdit>(d, "HeadPriceExcVatEdit")->text(),
+                                   testui::child<QComboBox>(d, "BaseStoneDropDown")->currentText(),
+                                   testui::child<QLineEdit>(d, "BasePriceExcVatEdit")->text(),
+                                   testui::child<QLineEdit>(d, "StartPriceExcVat")->text(),
+                                   QString::number(testui::child<QSpinBox>(d, "QtySpinEdit")->value())};
+            QCOMPARE(seen.join(QLatin1Char(' ')), shown);
+            click(d, "DoneButton");
+        });
+        QCOMPARE(fullRows(s("1001")), QStringList{stored});
+    }
+
+    // Choices from the lists price their groups, a typed base size that names one of the
+    // model's sizes prices the base, a net typed with the locale's decimal separator sets
+    // its group, and "Done" stores all of it with the quantity.
+    void doneStoresEveryChoice_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("en_GB") << s("en_GB") << s("12.5");
+        QTest::newRow("de_DE") << s("de_DE") << s("12,5");
+    }
+
+    void doneStoresEveryChoice()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QLocale::setDefault(QLocale(locale));
+        editVase(s("1001"), s("V1"), [&](QDialog& d) {
+            testui::child<QSpinBox>(d, "QtySpinEdit")->setValue(3);
+            choose(d, "ColourLookup", s("GREY"));
+            choose(d, "HeadStoneDropDown", s("LARGE"));
+            testui::child<QComboBox>(d, "BaseStoneDropDown")->setEditText(s("SLAB"));
+            type(d, "StartPriceExcVat", typed);
+            QCOMPARE(testui::child<QLineEdit>(d, "StartPriceIncVat")->text(), s("15"));
+            QCOMPARE(testui::child<QLineEdit>(d, "BasePriceExcVatEdit")->text(), s("6"));
+            click(d, "DoneButton");
+        });
+        testdb::fixLocale();
+        QCOMPARE(fullRows(s("1001")), QStringList{s("V1|GREY|3|0.6|3.6|LARGE|14|2.8|16.8|SLAB|6|1.2|7.2|12.5|2.5|15|3")});
+    }
+
+    // A price box left empty is named in a message when "Done" is pressed; the editor stays
+    // open and nothing is stored.
+    void emptyPriceBoxIsRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("start net") << s("StartPriceExcVat") << s("Start Price Exc. VAT");
+        QTest::newRow("colour gross") << s("ColourIncVatEdit") << s("Colour Price Inc. VAT");
+    }
+
+    void emptyPriceBoxIsRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, named);
+        editVase(s("1001"), s("V1"), [&](QDialog& d) {
+            type(d, qPrintable(box), QString());
+            click(d, "DoneButton");
+            QVERIFY(d.isVisible());
+            const ui::Question q = script.questions().last();
+            QCOMPARE(q.title, s("V1"));
+            QVERIFY2(q.content.contains(s("\"") + named + s("\"")), qPrintable(q.content));
+            QCOMPARE(vaseRows(s("1001")), QStringList{});
+            click(d, "CancelButton");
+        });
+        QCOMPARE(vaseRows(s("1001")), QStringList{});
+    }
+
+    // "Remove" takes a customised vase off the order; "Cancel" leaves its row as it was.
+    void removeAndCancel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("remove") << s("RemoveButton") << 0;
+        QTest::newRow("cancel") << s("CancelButton") << 1;
+    }
+
+    void removeAndCancel()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, rows);
+        addRow(s("1001"), s("V1"), 3);
+        const QStringList before = fullRows(s("1001"));
+        editVase(s("1001"), s("V1"), [&](QDialog& d) {
+            testui::child<QSpinBox>(d, "QtySpinEdit")->setValue(5);
+            click(d, qPrintable(button));
+        });
+        QCOMPARE(fullRows(s("1001")), rows ? before : QStringList{});
+    }
+
+    // A vase without head sizes: dropping down the head list shows the notice and leaves
+    // the head prices at 0; net 10 in the colour group at 20 % makes gross 12 and VAT 2.
+    void vaseWithoutSizes()
+    {
+        editVase(s("1001"), s("V2"), [&](QDialog& d) {
+            const qsizetype asked = script.questions().size();
+            testui::child<QComboBox>(d, "HeadStoneDropDown")->showPopup();
+            QCOMPARE(script.questions().size(), asked + 1);
+            const ui::Question q = script.questions().last();
+            QCOMPARE(q.kind, ui::Question::Kind::Notice);
+            const QString pad(6, QChar(0x00A0));
+            QCOMPARE(q.content, s("\n") + pad + s("No Sizes for this item avaialble") + pad);
+            QCOMPARE(boxes(d, "HeadPriceExcVatEdit", "HeadPriceVatEdit", "HeadPriceIncVatEdit"),
+                     s("0.00 0.00 0.00").split(' '));
+            type(d, "ColourExcVatEdit", s("10"));
+            QCOMPARE(boxes(d, "ColourExcVatEdit", "ColourVatEdit", "ColourIncVatEdit"), s("10 2 12").split(' '));
+            click(d, "CancelButton");
+        });
+        QCOMPARE(vaseRows(s("1001")), QStringList{});
+    }
+
+    // Through the order editor: a vase edited (colour, head, base, quantity) becomes its
+    // order line, and the order's totals follow.
+    void editedVaseIsPricedOnTheOrder()
+    {
+        TableView& h = *data::OrderDM->OrderHeadTable;
+        h.setFiltered(false);
+        h.append();
+        const QString orderNo = h.fieldByName(s("OrderNo")).asString();
+        h.edit();
+        h.setValue(s("Name"), s("Ann Evans"));
+        h.post();
+        script.onModal(s("OrderForm"), [&](QDialog& d) {
+            script.onModal(s("VaseForm"), [&](QDialog& chooser) {
+                auto& form = static_cast<TVaseForm&>(chooser);
+                script.onModal(s("EditVaseForm"), [&](QDialog& e) {
+                    choose(e, "ColourLookup", s("GREY"));
+                    choose(e, "HeadStoneDropDown", s("LARGE"));
+                    choose(e, "BaseStoneDropDown", s("SLAB"));
+                    testui::child<QSpinBox>(e, "QtySpinEdit")->setValue(2);
+                    click(e, "DoneButton");
+                    return int(QDialog::Accepted);
+                });
+                form.VaseTileDblClick(s("V1"));
+                click(form, "DoneButton");
+                return int(QDialog::Accepted);
+            });
+            auto& order = static_cast<TOrderForm&>(d);
+            click(order, "VasesButton");
+            order.RecalculateOrder();
+            return int(QDialog::Rejected);
+        });
+        catalogue::installVaseLinks();
+        QVERIFY(h.locate(s("OrderNo"), orderNo));
+        order_editor::show(nullptr, false, false);
+
+        TableView& lines = *data::OrderDM->OrderLineTable;
+        lines.setFilter(s("(OrderNo = ") + engine::quoteFilterValue(orderNo) + s(")"));
+        lines.setFiltered(true);
+        lines.refresh();
+        QStringList found;
+        for (int row = 0; row < lines.recordCount(); ++row)
+            found << lines.valueAt(row, lines.fieldIndex(s("Description"))).toString() + QLatin1Char('|')
+                         + QString::number(lines.valueAt(row, lines.fieldIndex(s("PriceExcVAT"))).toDouble());
+        // 2 x (vase 10 + colour 3 + head 14 + base 6).
+        QVERIFY2(found.contains(s("2 x V1: GREY H. LARGEB. SLAB|66")), qPrintable(found.join(s(", "))));
+        TableView& copy = *data::OrderDM->OrderHeadCopyTable;
+        copy.refresh();
+        QVERIFY(copy.locate(s("OrderNo"), orderNo));
+        QCOMPARE(copy.fieldByName(s("TotalExcVat")).asFloat(), 66.0);
+        QCOMPARE(copy.fieldByName(s("TotalIncVat")).asFloat(), 79.2);
     }
 };
 
