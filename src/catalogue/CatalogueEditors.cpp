@@ -1,12 +1,19 @@
 #include "catalogue/CatalogueEditors.h"
 
+#include "catalogue/frmQVKColours.h"
+#include "ui/PromptService.h"
+
 namespace catalogue {
 
-// The editors are being built; until then they store nothing.
+// The editors still being built store nothing yet.
 
-bool openColourEditor(QWidget*, const QString&, double)
+bool openColourEditor(QWidget* parent, const QString& colour, double vatRate)
 {
-    return false;
+    TQVKColourForm form(parent);
+    form.setColour(colour);
+    form.setVatRate(vatRate);
+    ui::execModal(form);
+    return form.stored();
 }
 
 bool openSizeEditor(QWidget*, SizeKind, const QString&, const QString&, bool, bool)

@@ -24,6 +24,14 @@ void setTriple(engine::TableView& h, const char* net, const char* vat, const cha
 
 }  // namespace
 
+ui::PriceGroup::Rules priceGroupRules()
+{
+    ui::PriceGroup::Rules r;
+    r.net = ui::PriceGroup::OnLeave;
+    r.gross = ui::PriceGroup::OnChange;
+    return r;
+}
+
 QString padModelCode(const QString& code)
 {
     const QString trimmed = code.trimmed();

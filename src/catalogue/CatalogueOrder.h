@@ -4,6 +4,8 @@
 // net, VAT and gross price, stored in the QVK fields of the order header. Plain functions and
 // a plain record, so tests read them without a window.
 
+#include "ui/PriceGroup.h"
+
 #include <QString>
 
 #include <array>
@@ -14,6 +16,10 @@ class CurrentOrder;
 }
 
 namespace catalogue {
+
+// When the catalogue's price boxes keep their triple in step: from the net when it is left,
+// from the gross whenever its text changes (above 0.01). Every catalogue dialog prices so.
+ui::PriceGroup::Rules priceGroupRules();
 
 // "000" (or nothing) on an order means no catalogue model is ordered.
 inline const QString kNoModel = QStringLiteral("000");

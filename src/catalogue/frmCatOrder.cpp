@@ -42,15 +42,6 @@ QString text(const engine::TableView& v, const QString& field)
     return v.fieldByName(field).asString();
 }
 
-ui::PriceGroup::Rules catalogueRules()
-{
-    // The net is worked from when it is left, the gross whenever its text changes.
-    ui::PriceGroup::Rules r;
-    r.net = ui::PriceGroup::OnLeave;
-    r.gross = ui::PriceGroup::OnChange;
-    return r;
-}
-
 QString tierField(int tier, const char* part)
 {
     return QStringLiteral("T%1%2").arg(tier).arg(QLatin1String(part));
@@ -72,7 +63,7 @@ void fillCombo(QComboBox* box, engine::TableView& view, const QString& field)
 TOrderFromCat::TOrderFromCat(QWidget* parent) : QDialog(parent), ui(new Ui::TOrderFromCat)
 {
     ui->setupUi(this);
-    const ui::PriceGroup::Rules rules = catalogueRules();
+    const ui::PriceGroup::Rules rules = catalogue::priceGroupRules();
     m_model = new ui::PriceGroup(ui->StartPriceExcVat, ui->StartPriceVat, ui->StartPriceiNcVat, rules, this);
     m_colour = new ui::PriceGroup(ui->ColourExcVatEdit, ui->ColourVatEdit, ui->ColourIncVatEdit, rules, this);
     m_head = new ui::PriceGroup(ui->HeadPriceExcVatEdit, ui->HeadPriceVatEdit, ui->HeadPriceIncVatEdit, rules, this);

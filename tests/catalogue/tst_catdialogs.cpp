@@ -1,0 +1,368 @@
+// The catalogue's small editors over a fresh data folder with a small catalogue: the colour
+// dialog, the size dialog and borrowing sizes, each opened through its opener and the modal
+// seam, driven through its controls and read back from the catalogue tables.
+
+#include "WidgetSteps.h"
+#include "DataFolder.h"
+#include "TestDb.h"
+
+#include "catalogue/CatalogueEditing.h"
+#include "catalogue/CatalogueEditors.h"
+#include "data/Alias.h"
+#include "data/Catalogue.h"
+#include "data/DataModules.h"
+#include "data/dmCat.h"
+#include "engine/TableView.h"
+#include "platform/Clock.h"
+#include "tools/qvdata/Seed.h"
+#include "ui/ScriptedPrompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using engine::TableView;
+using ui::Question;
+
+using namespace testui;
+
+namespace {
+
+// Types into a box key by key, replacing what it held, and leaves it with Enter.
+void type(QLineEdit* edit, const QString& keys)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    for (const QChar c : keys)
+        QTest::keyClick(edit, c.toLatin1());
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QStringList boxes(QWidget& w, const QString& stem, const char* vat = "Vat", const char* gross = "IncVat")
+{
+    const auto box = [&](const QString& name) { return w.findChild<QLineEdit*>(name)->text(); };
+    return {box(stem + s("ExcVatEdit")), box(stem + QLatin1String(vat) + s("Edit")),
+            box(stem + QLatin1String(gross) + s("Edit"))};
+}
+
+void addRow(TableView& view, const QVariantMap& values)
+{
+    view.setFiltered(false);
+    view.append();
+    if (!view.isEditing())
+        view.edit();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        view.setValue(it.key(), it.value());
+    view.post();
+}
+
+// The stored fields of the rows of a table the filter admits, one "a|b|c" text per row in
+// the order they were added.
+QStringList rows(const QString& table, const QString& filter, const QStringList& fields)
+{
+    TableView t(data::Alias::connection(), data::tableDef(table));
+    if (!filter.isEmpty()) {
+        t.setFilter(filter);
+        t.setFiltered(true);
+    }
+    t.open();
+    QStringList out;
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList values;
+        for (const QString& f : fields) {
+            const QVariant v = t.value(f);
+            values << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString());
+        }
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+// The widgets Tab visits from `from`, in order, `count` of them.
+QStringList tabChain(QWidget* from, int count)
+{
+    QStringList names;
+    QWidget* w = from;
+    while (names.size() < count) {
+        names << w->objectName();
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisible());
+    }
+    return names;
+}
+
+}  // namespace
+
+class TestCatDialogs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testdb::DataFolder> folder;
+    std::unique_ptr<data::DataModules> modules;
+    ui::ScriptedPrompts script;
+    std::unique_ptr<ui::PromptOverride> useScript;
+    std::unique_ptr<QWidget> manager;
+
+    // Two models: 007 with head and base sizes, 010 with none; a vase V01 with one size; the
+    // colours BLACK and GREY.
+    static void addCatalogue()
+    {
+        data::TCatDM& cat = *data::CatDM;
+        const auto model = [&](const char* code, const char* head, const char* base, bool vase) {
+            addRow(*cat.AllQVKTable, {{s("QVK"), s(code)}, {s("DefaultPriceExcVat"), 500.0}, {s("DefaultPriceVat"), 100.0},
+                                      {s("DefaultPriceIncVat"), 600.0}, {s("DefaultColour"), s("BLACK")},
+                                      {s("DefaultHead"), s(head)}, {s("DefaultBase"), s(base)}, {s("IsVase"), vase}});
+        };
+        model("007", "24x30", "30x12", false);
+        model("010", "", "", false);
+        model("V01", "", "", true);
+        const auto colour = [&](const char* name, double first) {
+            QVariantMap row{{s("Colour"), s(name)}};
+            for (int n = 1; n <= 6; ++n) {
+                const double net = first + 10 * (n - 1);
+                row[QStringLiteral("T%1ExcVat").arg(n)] = net;
+                row[QStringLiteral("T%1Vat").arg(n)] = net * 0.2;
+                row[QStringLiteral("T%1IncVat").arg(n)] = net * 1.2;
+            }
+            row[s("VaseExcVat")] = 5.0;
+            row[s("VaseVat")] = 1.0;
+            row[s("VaseIncVat")] = 6.0;
+            addRow(*cat.QVKColourTable, row);
+        };
+        colour("BLACK", 50);
+        colour("GREY", 20);
+        const auto size = [&](const char* qvk, const char* option, const char* name, double net, int tier) {
+            addRow(*cat.QVKSizeTable, {{s("QVK"), s(qvk)}, {s("Option"), s(option)}, {s("Size"), s(name)},
+                                       {s("Cost"), net / 2}, {s("ExcVat"), net}, {s("VAT"), net * 0.2},
+                                       {s("IncVAT"), net * 1.2}, {s("ColourTeir"), tier}});
+        };
+        size("007", "H", "24x30", 200, 0);
+        size("007", "H", "30x36", 250, 5);
+        size("007", "B", "30x12", 100, 0);
+        size("V01", "H", "10x10", 40, 0);
+        for (TableView* v : {cat.QVKTable, cat.AllQVKTable, cat.VaseTable, cat.QVKColourTable, cat.ColourCopyTable,
+                             cat.ColourLookupTable, cat.QVKSizeTable, cat.HeadSizesTable, cat.BaseSizeTable})
+            v->refresh();
+    }
+
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const Question& q : script.questions())
+            if (q.kind == Question::Kind::Notice || q.kind == Question::Kind::Message)
+                out << q.content;
+        return out;
+    }
+
+    static QStringList colourRow(const char* name)
+    {
+        return rows(s("QVK_Colours.DB"), QStringLiteral("Colour = '%1'").arg(s(name)),
+                    {s("T1ExcVat"), s("T2ExcVat"), s("T2Vat"), s("T2IncVat"), s("T6ExcVat"), s("VaseExcVat")});
+    }
+
+    bool openColour(const QString& colour, std::function<void(QDialog&)> steps)
+    {
+        script.onModal(s("QVKColourForm"), [steps](QDialog& d) {
+            steps(d);
+            return int(QDialog::Rejected);
+        });
+        return catalogue::openColourEditor(manager.get(), colour, 20);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        folder = std::make_unique<testdb::DataFolder>();
+        platform::Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+        tools::Seed::write(*data::Alias::connection());
+        modules = std::make_unique<data::DataModules>();
+        script.clear();
+        useScript = std::make_unique<ui::PromptOverride>(script);
+        manager = std::make_unique<QWidget>();
+        data::CatDM->QVKColourTable->emptyTable();
+        data::CatDM->QVKSizeTable->emptyTable();
+        data::CatDM->AllQVKTable->emptyTable();
+        addCatalogue();
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(script.remaining(), 0);
+        manager.reset();
+        useScript.reset();
+        modules.reset();
+        folder.reset();
+        platform::Clock::reset();
+    }
+
+    // ---------------------------------------------------------------- colours
+
+    void newColourIsAddedInCapitals()
+    {
+        const bool stored = openColour(QString(), [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("Enter New Colour Details"));
+            QCOMPARE(d.parentWidget(), manager.get());
+            auto* name = child<QLineEdit>(d, "ColourDBEdit");
+            QCOMPARE(d.focusWidget(), name);
+            QCOMPARE(boxes(d, s("T4")), (QStringList{"0.00", "0.00", "0.00"}));
+            QCOMPARE(child(d, "DoneButton")->toolTip(), s("Click when done to close form"));
+            type(name, s("rose red"));
+            QCOMPARE(name->text(), s("ROSE RED"));
+            type(child<QLineEdit>(d, "T2ExcVatEdit"), s("100"));
+            QCOMPARE(boxes(d, s("T2")), (QStringList{"100", "20", "120"}));
+            type(child<QLineEdit>(d, "VaseIncVatEdit"), s("6"));
+            QCOMPARE(boxes(d, s("Vase")), (QStringList{"5", "1", "6"}));
+            click(d, "DoneButton");
+        });
+        QVERIFY(stored);
+        QCOMPARE(colourRow("ROSE RED"), (QStringList{"0|100|20|120|0|5"}));
+        // No other colour changes.
+        QCOMPARE(colourRow("BLACK"), (QStringList{"50|60|12|72|100|5"}));
+        QCOMPARE(colourRow("GREY"), (QStringList{"20|30|6|36|70|5"}));
+    }
+
+    // A new colour never takes a name in use, however the dialog is left.
+    void duplicateNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("leaving the name") << "leave";
+        QTest::newRow("Done") << "done";
+        QTest::newRow("window's close button") << "close";
+    }
+
+    void duplicateNameIsRefused()
+    {
+        QFETCH(QString, how);
+        const QString notice = s("\n") + QString(6, QChar(0xA0)) + s("The colour BLACK already exsists.")
+                               + QString(6, QChar(0xA0));
+        const bool stored = openColour(QString(), [&](QDialog& d) {
+            auto* name = child<QLineEdit>(d, "ColourDBEdit");
+            if (how == s("leave")) {
+                type(name, s("black"));
+            } else {
+                name->setText(s("black"));  // typed, not yet left
+                if (how == s("done"))
+                    click(d, "DoneButton");
+                else
+                    d.close();
+            }
+            QCOMPARE(notices(), QStringList{notice});
+            QCOMPARE(name->text(), QString());
+            QVERIFY(d.isVisible());
+            // Done after the refusal keeps the dialog open for another name.
+            click(d, "DoneButton");
+            QVERIFY(d.isVisible());
+            click(d, "CancelButton");
+        });
+        QVERIFY(!stored);
+        QCOMPARE(rows(s("QVK_Colours.DB"), QString(), {s("Colour"), s("T1ExcVat")}),
+                 (QStringList{"BLACK|50", "GREY|20"}));
+    }
+
+    void editingChangesPricesNotTheName()
+    {
+        const bool stored = openColour(s("GREY"), [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("Editing - GREY"));
+            auto* name = child<QLineEdit>(d, "ColourDBEdit");
+            QCOMPARE(name->text(), s("GREY"));
+            QVERIFY(name->isReadOnly());
+            QCOMPARE(boxes(d, s("T2")), (QStringList{"30", "6", "36"}));
+            QCOMPARE(boxes(d, s("Vase")), (QStringList{"5", "1", "6"}));
+            type(child<QLineEdit>(d, "T2ExcVatEdit"), s("100"));
+            QCOMPARE(boxes(d, s("T2")), (QStringList{"100", "20", "120"}));
+            click(d, "DoneButton");
+        });
+        QVERIFY(stored);
+        QCOMPARE(colourRow("GREY"), (QStringList{"20|100|20|120|70|5"}));
+        QCOMPARE(colourRow("BLACK"), (QStringList{"50|60|12|72|100|5"}));
+    }
+
+    // Cancel and Escape store nothing; the window's close button stores the tiers of a named
+    // colour but not the vase.
+    void waysOfClosing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("rose");
+        QTest::addColumn<QStringList>("grey");
+        const QStringList greyAsWas{"20|30|6|36|70|5"};
+        QTest::newRow("Cancel") << "cancel" << QStringList{} << greyAsWas;
+        QTest::newRow("Escape") << "escape" << QStringList{} << greyAsWas;
+        QTest::newRow("close button") << "close" << QStringList{"0|100|20|120|0|0"}
+                                      << QStringList{"20|100|20|120|70|5"};
+    }
+
+    void waysOfClosing()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, rose);
+        QFETCH(QStringList, grey);
+        for (const QString& colour : {QString(), s("GREY")}) {
+            openColour(colour, [&](QDialog& d) {
+                if (colour.isEmpty())
+                    type(child<QLineEdit>(d, "ColourDBEdit"), s("rose"));
+                type(child<QLineEdit>(d, "T2ExcVatEdit"), s("100"));
+                type(child<QLineEdit>(d, "VaseExcVatEdit"), s("9"));
+                if (how == s("cancel"))
+                    click(d, "CancelButton");
+                else if (how == s("escape"))
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                else
+                    d.close();
+                QVERIFY(!d.isVisible());
+            });
+        }
+        QCOMPARE(colourRow("ROSE"), rose);
+        QCOMPARE(colourRow("GREY"), grey);
+    }
+
+    void priceThatIsNotANumberIsRefused()
+    {
+        openColour(s("GREY"), [&](QDialog& d) {
+            child<QLineEdit>(d, "T3IncVatEdit")->clear();
+            click(d, "DoneButton");
+            QVERIFY(d.isVisible());
+            QCOMPARE(notices().size(), 1);
+            QVERIFY2(notices().constFirst().contains(s("\"Tier 3 Inc. Vat\"")), qPrintable(notices().constFirst()));
+            d.close();  // the close button refuses it too
+            QVERIFY(d.isVisible());
+            click(d, "CancelButton");
+        });
+        QCOMPARE(colourRow("GREY"), (QStringList{"20|30|6|36|70|5"}));
+    }
+
+    void tabFollowsTheGroups()
+    {
+        openColour(QString(), [&](QDialog& d) {
+            QCOMPARE(tabChain(child<QLineEdit>(d, "ColourDBEdit"), 5),
+                     (QStringList{"ColourDBEdit", "T1ExcVatEdit", "T1IncVatEdit", "T2ExcVatEdit", "T2IncVatEdit"}));
+            QCOMPARE(tabChain(child<QLineEdit>(d, "T3IncVatEdit"), 2), (QStringList{"T3IncVatEdit", "T4ExcVatEdit"}));
+            QCOMPARE(tabChain(child<QLineEdit>(d, "T6IncVatEdit"), 4),
+                     (QStringList{"T6IncVatEdit", "VaseExcVatEdit", "VaseIncVatEdit", "DoneButton"}));
+            click(d, "CancelButton");
+        });
+    }
+
+    void localeDecimalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        openColour(s("GREY"), [&](QDialog& d) {
+            QCOMPARE(boxes(d, s("T1")), (QStringList{"20", "4", "24"}));
+            type(child<QLineEdit>(d, "T1ExcVatEdit"), s("12,5"));
+            QCOMPARE(boxes(d, s("T1")), (QStringList{"12,5", "2,5", "15"}));
+            click(d, "DoneButton");
+        });
+        QCOMPARE(rows(s("QVK_Colours.DB"), s("Colour = 'GREY'"), {s("T1ExcVat"), s("T1Vat"), s("T1IncVat")}),
+                 QStringList{"12.5|2.5|15"});
+    }
+};
+
+QTEST_MAIN(TestCatDialogs)
+#include "tst_catdialogs.moc"
