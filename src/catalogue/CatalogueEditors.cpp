@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueEditors.h"
 
+#include "catalogue/frmNewSize.h"
 #include "catalogue/frmQVKColours.h"
 #include "ui/PromptService.h"
 
@@ -16,9 +17,17 @@ bool openColourEditor(QWidget* parent, const QString& colour, double vatRate)
     return form.stored();
 }
 
-bool openSizeEditor(QWidget*, SizeKind, const QString&, const QString&, bool, bool)
+bool openSizeEditor(QWidget* parent, SizeKind kind, const QString& code, const QString& size, bool creating, bool vase)
 {
-    return false;
+    // A size belongs to a model: without one there is nothing to show.
+    if (code.trimmed().isEmpty()) {
+        ui::prompts().showMessage(QStringLiteral("The Calling form has not passed a valid QVK code"));
+        return false;
+    }
+    TNewSizeForm form(parent);
+    form.setSize(kind, code, size, creating, vase);
+    ui::execModal(form);
+    return form.stored();
 }
 
 bool openBorrow(QWidget*, const QString&)

@@ -133,8 +133,9 @@ class TestCatDialogs : public QObject {
         };
         colour("BLACK", 50);
         colour("GREY", 20);
+        int index = 0;
         const auto size = [&](const char* qvk, const char* option, const char* name, double net, int tier) {
-            addRow(*cat.QVKSizeTable, {{s("QVK"), s(qvk)}, {s("Option"), s(option)}, {s("Size"), s(name)},
+            addRow(*cat.QVKSizeTable, {{s("Index"), ++index}, {s("QVK"), s(qvk)}, {s("Option"), s(option)}, {s("Size"), s(name)},
                                        {s("Cost"), net / 2}, {s("ExcVat"), net}, {s("VAT"), net * 0.2},
                                        {s("IncVAT"), net * 1.2}, {s("ColourTeir"), tier}});
         };
@@ -169,6 +170,28 @@ class TestCatDialogs : public QObject {
             return int(QDialog::Rejected);
         });
         return catalogue::openColourEditor(manager.get(), colour, 20);
+    }
+
+    bool openSize(catalogue::SizeKind kind, const char* code, const char* size, bool creating, bool vase,
+                  std::function<void(QDialog&)> steps)
+    {
+        script.onModal(s("NewSizeForm"), [steps](QDialog& d) {
+            steps(d);
+            return int(QDialog::Rejected);
+        });
+        return catalogue::openSizeEditor(manager.get(), kind, s(code), s(size), creating, vase);
+    }
+
+    static QStringList sizeRows(const char* code)
+    {
+        return rows(s("QVKSizes.db"), QStringLiteral("QVK = '%1'").arg(s(code)),
+                    {s("Index"), s("Option"), s("Size"), s("ExcVat"), s("VAT"), s("IncVAT"), s("ColourTeir")});
+    }
+
+    static QStringList defaults(const char* code)
+    {
+        return rows(s("QVK.DB"), QStringLiteral("QVK = '%1'").arg(s(code)),
+                    {s("DefaultHead"), s("DefaultBase"), s("DefaultColour")});
     }
 
 private slots:
@@ -361,6 +384,175 @@ private slots:
         });
         QCOMPARE(rows(s("QVK_Colours.DB"), s("Colour = 'GREY'"), {s("T1ExcVat"), s("T1Vat"), s("T1IncVat")}),
                  QStringList{"12.5|2.5|15"});
+    }
+    // ---------------------------------------------------------------- sizes
+
+    void captions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<bool>("vase");
+        QTest::addColumn<QString>("caption");
+        const int head = int(catalogue::SizeKind::Head);
+        const int base = int(catalogue::SizeKind::Base);
+        QTest::newRow("new head") << head << true << false << "New Head Size for QVK-007";
+        QTest::newRow("edit head") << head << false << false << "Edit Head Size for QVK-007";
+        QTest::newRow("new base") << base << true << false << "New Base Size for QVK-007";
+        QTest::newRow("edit base") << base << false << false << "Edit Base Size for QVK-007";
+        QTest::newRow("new vase size") << head << true << true << "New Size for QVK -";
+        QTest::newRow("edit vase size") << head << false << true << "Edit Vase Size for QVK -";
+    }
+
+    void captions()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, creating);
+        QFETCH(bool, vase);
+        QFETCH(QString, caption);
+        QCOMPARE(catalogue::sizeCaption(catalogue::SizeKind(kind), s("007"), creating, vase), caption);
+    }
+
+    // The first head size of a model is its default; a gross typed fills the net.
+    void firstHeadSizeBecomesTheDefault()
+    {
+        const bool stored = openSize(catalogue::SizeKind::Head, "010", "", true, false, [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("New Head Size for QVK-010"));
+            QCOMPARE(d.parentWidget(), manager.get());
+            auto* name = child<QLineEdit>(d, "SizeDBEdit");
+            QCOMPARE(d.focusWidget(), name);
+            QVERIFY(!name->isReadOnly());
+            QCOMPARE(boxes(d, QString(), "Vat", "IncVat"), (QStringList{"0.00", "0.00", "0.00"}));
+            QVERIFY(child<QCheckBox>(d, "DefaultCB")->isChecked());
+            QVERIFY(child<QWidget>(d, "ColourTierGroup")->isEnabled());
+            for (const char* r : {"Tier1", "Tier2", "Tier3", "Tier4", "Tier5", "Tier6"})
+                QVERIFY(!child<QRadioButton>(d, r)->isChecked());
+            type(name, s("20x24"));
+            type(child<QLineEdit>(d, "IncVatEdit"), s("60"));
+            QCOMPARE(boxes(d, QString(), "Vat", "IncVat"), (QStringList{"50", "10", "60"}));
+            child<QRadioButton>(d, "Tier3")->click();
+            click(d, "DoneButton");
+        });
+        QVERIFY(stored);
+        // Four size rows before it: the new one is numbered five.
+        QCOMPARE(sizeRows("010"), QStringList{"5|H|20x24|50|10|60|3"});
+        QCOMPARE(defaults("010"), QStringList{"20x24||BLACK"});
+    }
+
+    // A base size stores tier 0; a net typed is kept as typed and fills the gross.
+    void baseSizeHasNoTier()
+    {
+        const bool stored = openSize(catalogue::SizeKind::Base, "007", "", true, false, [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("New Base Size for QVK-007"));
+            QVERIFY(!child<QCheckBox>(d, "DefaultCB")->isChecked());  // 007 has a base already
+            QVERIFY(!child<QWidget>(d, "ColourTierGroup")->isEnabled());
+            type(child<QLineEdit>(d, "SizeDBEdit"), s("36x14"));
+            type(child<QLineEdit>(d, "ExcVatEdit"), s("50"));
+            QCOMPARE(boxes(d, QString(), "Vat", "IncVat"), (QStringList{"50", "10", "60"}));
+            click(d, "DoneButton");
+        });
+        QVERIFY(stored);
+        QCOMPARE(sizeRows("007").last(), s("5|B|36x14|50|10|60|0"));
+        QCOMPARE(defaults("007"), QStringList{"24x30|30x12|BLACK"});
+    }
+
+    void editingChangesPricesAndTierNotTheName()
+    {
+        const bool stored = openSize(catalogue::SizeKind::Head, "007", "30x36", false, false, [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("Edit Head Size for QVK-007"));
+            auto* name = child<QLineEdit>(d, "SizeDBEdit");
+            QCOMPARE(name->text(), s("30x36"));
+            QVERIFY(name->isReadOnly());
+            QCOMPARE(boxes(d, QString(), "Vat", "IncVat"), (QStringList{"250", "50", "300"}));
+            QVERIFY(child<QRadioButton>(d, "Tier5")->isChecked());
+            QVERIFY(!child<QCheckBox>(d, "DefaultCB")->isChecked());  // 007 has two head sizes
+            QTest::mouseClick(name, Qt::LeftButton);
+            QCOMPARE(notices(), QStringList{s("Size Descriptions can not be changed\nOnly prices can be changed")});
+            QCOMPARE(d.focusWidget(), child<QLineEdit>(d, "ExcVatEdit"));
+            type(child<QLineEdit>(d, "ExcVatEdit"), s("275"));
+            child<QRadioButton>(d, "Tier6")->click();
+            click(d, "DoneButton");
+        });
+        QVERIFY(stored);
+        QCOMPARE(sizeRows("007"), (QStringList{"1|H|24x30|200|40|240|0", "2|H|30x36|275|55|330|6", "3|B|30x12|100|20|120|0"}));
+        QCOMPARE(defaults("007"), QStringList{"24x30|30x12|BLACK"});
+    }
+
+    // A vase's only size shows "Use As Default" ticked, which changes no model: a vase's
+    // default size is kept elsewhere.
+    void vaseSizeDefaultChangesNoModel()
+    {
+        openSize(catalogue::SizeKind::Head, "V01", "10x10", false, true, [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), s("Edit Vase Size for QVK -"));
+            QVERIFY(child<QCheckBox>(d, "DefaultCB")->isChecked());
+            type(child<QLineEdit>(d, "ExcVatEdit"), s("45"));
+            click(d, "DoneButton");
+        });
+        QCOMPARE(sizeRows("V01"), QStringList{"4|H|10x10|45|9|54|0"});
+        QCOMPARE(defaults("V01"), QStringList{"||BLACK"});
+    }
+
+    void duplicateSizeIsRefused()
+    {
+        const QString notice = s("\n") + QString(6, QChar(0xA0)) + s("The size 24x30 for 007 already exsists.")
+                               + QString(6, QChar(0xA0));
+        openSize(catalogue::SizeKind::Head, "007", "", true, false, [&](QDialog& d) {
+            auto* name = child<QLineEdit>(d, "SizeDBEdit");
+            type(name, s("24x30"));
+            QCOMPARE(notices(), QStringList{notice});
+            QCOMPARE(name->text(), QString());
+            click(d, "DoneButton");  // just refused: stays open
+            QVERIFY(d.isVisible());
+            click(d, "CancelButton");
+        });
+        QCOMPARE(sizeRows("007").size(), 3);
+    }
+
+    // Prices are typed with the locale's decimal separator; a second one is refused.
+    void decimalSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("full stop") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "12.5" << "Only one \".\" please";
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "12,5" << "Only one \",\" please";
+    }
+
+    void decimalSeparator()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QLocale::setDefault(locale);
+        openSize(catalogue::SizeKind::Base, "007", "", true, false, [&](QDialog& d) {
+            type(child<QLineEdit>(d, "SizeDBEdit"), s("12x12"));
+            auto* net = child<QLineEdit>(d, "ExcVatEdit");
+            net->setFocus();
+            net->selectAll();
+            QTest::keyClick(net, Qt::Key_Backspace);
+            for (const QChar c : typed + typed.at(2))
+                QTest::keyClick(net, c.toLatin1());
+            QCOMPARE(net->text(), typed);
+            QCOMPARE(notices(), QStringList{refusal});
+            QTest::keyClick(net, Qt::Key_Return);
+            click(d, "DoneButton");
+        });
+        QCOMPARE(sizeRows("007").last(), s("5|B|12x12|12.5|2.5|15|0"));
+    }
+
+    void sizeRefusals()
+    {
+        // No model: nothing is shown.
+        QVERIFY(!catalogue::openSizeEditor(manager.get(), catalogue::SizeKind::Head, QString(), QString(), true, false));
+        QCOMPARE(notices(), QStringList{s("The Calling form has not passed a valid QVK code")});
+        // A price box that is not a number is named and nothing is stored.
+        openSize(catalogue::SizeKind::Head, "007", "24x30", false, false, [&](QDialog& d) {
+            child<QLineEdit>(d, "IncVatEdit")->clear();
+            click(d, "DoneButton");
+            QVERIFY(d.isVisible());
+            QVERIFY2(notices().constLast().contains(s("\"Inc. VAT\"")), qPrintable(notices().constLast()));
+            click(d, "CancelButton");
+        });
+        QCOMPARE(sizeRows("007").constFirst(), s("1|H|24x30|200|40|240|0"));
     }
 };
 
