@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "catalogue/frmKerbEditor.h"
 #include "cemetery/frmFilterGraveSection.h"
 #include "cemetery/frmJewishJobs.h"
 #include "cemetery/frmLocation.h"
@@ -1041,7 +1042,10 @@ void TMainForm::openJobScreenColours()
 
 void TMainForm::openKerbEditor()
 {
-    notInstalled(QStringLiteral("The kerb editor"));
+    whileHidden([this] {
+        catalogue::openKerbEditor(this);
+        return 0;
+    });
 }
 
 void TMainForm::openAbout()
