@@ -163,6 +163,8 @@ private slots:
         // ... and the dialogs of its paperwork, the clear-inscription dialog kept for the run.
         QVERIFY(links.openRevisions && links.openClearInscription && links.openRemoveAndRestore);
         QVERIFY(ClearInscriptionForm);
+        // ... and the kerbs dialog and the sundries list.
+        QVERIFY(links.openKerbs && links.openSundries);
 
         engine::TableView& letters = *data::OrderDM->LetteringTable;
         letters.setFilter(QStringLiteral("(isDefault)"));

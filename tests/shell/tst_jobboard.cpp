@@ -329,7 +329,8 @@ private slots:
     {
         TMainForm& m = board();
         QStringList opened;
-        for (const char* form : {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm", "StockForm"})
+        for (const char* form :
+             {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm", "StockForm", "KerbEditorForm"})
             script->onModal(txt(form), [&opened, &m, form](QDialog& d) {
                 opened << QString::fromLatin1(form) + (m.isVisible() ? txt(" over the board") : QString())
                               + (d.parentWidget() == &m ? QString() : txt(" without the board as parent"));
@@ -340,8 +341,9 @@ private slots:
         item("JobScreenColoursItem")->trigger();
         child<QPushButton>("JewishListButton")->click();
         item("CustomStonesItem")->trigger();
+        item("KerbsTubsItem")->trigger();
         QCOMPARE(opened, (QStringList{txt("PaidActiveForm"), txt("FilterAccForm"), txt("DueAlertColourForm"),
-                                      txt("JewishJobsForm"), txt("StockForm")}));
+                                      txt("JewishJobsForm"), txt("StockForm"), txt("KerbEditorForm")}));
         QVERIFY(m.isVisible());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
     }
