@@ -2,11 +2,12 @@
 
 #include "catalogue/frmNewSize.h"
 #include "catalogue/frmQVKColours.h"
+#include "data/dmCat.h"
+#include "engine/TableView.h"
+#include "extras/frmBorrow.h"
 #include "ui/PromptService.h"
 
 namespace catalogue {
-
-// The editors still being built store nothing yet.
 
 bool openColourEditor(QWidget* parent, const QString& colour, double vatRate)
 {
@@ -30,9 +31,16 @@ bool openSizeEditor(QWidget* parent, SizeKind kind, const QString& code, const Q
     return form.stored();
 }
 
-bool openBorrow(QWidget*, const QString&)
+bool openBorrow(QWidget* parent, const QString& targetCode)
 {
-    return false;
+    if (targetCode.trimmed().isEmpty())
+        return false;
+    TBorrowForm form(parent);
+    form.setTarget(targetCode);
+    ui::execModal(form);
+    // The model list is left on the model being edited.
+    data::CatDM->QVKTable->locate(QStringLiteral("QVK"), targetCode);
+    return form.stored();
 }
 
 }  // namespace catalogue

@@ -8,11 +8,14 @@
 
 #include "catalogue/CatalogueEditing.h"
 #include "catalogue/CatalogueEditors.h"
+#include "catalogue/CatalogueLinks.h"
 #include "data/Alias.h"
 #include "data/Catalogue.h"
 #include "data/DataModules.h"
 #include "data/dmCat.h"
+#include "data/dmOrder.h"
 #include "engine/TableView.h"
+#include "orders/OrderEditorLinks.h"
 #include "platform/Clock.h"
 #include "tools/qvdata/Seed.h"
 #include "ui/ScriptedPrompts.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 
 using engine::TableView;
 using ui::Question;
@@ -192,6 +196,25 @@ class TestCatDialogs : public QObject {
     {
         return rows(s("QVK.DB"), QStringLiteral("QVK = '%1'").arg(s(code)),
                     {s("DefaultHead"), s("DefaultBase"), s("DefaultColour")});
+    }
+
+    bool openBorrow(const char* target, std::function<void(QDialog&)> steps)
+    {
+        script.onModal(s("BorrowForm"), [steps](QDialog& d) {
+            steps(d);
+            return int(QDialog::Rejected);
+        });
+        return catalogue::openBorrow(manager.get(), s(target));
+    }
+
+    static QStringList ticks(QDialog& d)
+    {
+        QStringList out;
+        for (const char* name : {"HeadSizesCB", "BaseSizesCB", "DefaultHeadCB", "DefaultBaseCB", "DefaultColourCB"}) {
+            auto* box = child<QCheckBox>(d, name);
+            out << QString::fromLatin1(box->isChecked() ? "on" : "off") + (box->isEnabled() ? "" : "/disabled");
+        }
+        return out;
     }
 
 private slots:
@@ -553,6 +576,107 @@ private slots:
             click(d, "CancelButton");
         });
         QCOMPARE(sizeRows("007").constFirst(), s("1|H|24x30|200|40|240|0"));
+    }
+    // ---------------------------------------------------------------- borrowing sizes
+
+    // Borrowing into a model without sizes copies every size with its cost, prices and
+    // colour tier, numbered after the table's rows, and the chosen model's defaults into the
+    // model being edited only.
+    void borrowIntoModelWithoutSizes()
+    {
+        const bool stored = openBorrow("010", [&](QDialog& d) {
+            QCOMPARE(d.parentWidget(), manager.get());
+            auto* lookup = child<QComboBox>(d, "SourceLookup");
+            QCOMPARE(lookup->currentText(), s("007"));
+            QVERIFY(d.focusWidget() == lookup || d.focusWidget() == lookup->lineEdit());
+            QCOMPARE(child<QTableView>(d, "HeadSizeGrid")->model()->rowCount(), 2);
+            QCOMPARE(child<QTableView>(d, "BaseSizeGrid")->model()->rowCount(), 1);
+            QCOMPARE(ticks(d), (QStringList{"on", "on", "on", "on", "on"}));
+            QCOMPARE(child(d, "BorrowButton")->toolTip(), s("Click to Borrow All Sizes"));
+            click(d, "BorrowButton");
+        });
+        QVERIFY(stored);
+        QCOMPARE(rows(s("QVKSizes.db"), s("QVK = '010'"),
+                      {s("Index"), s("Option"), s("Size"), s("Cost"), s("ExcVat"), s("VAT"), s("IncVAT"), s("ColourTeir")}),
+                 (QStringList{"5|H|24x30|100|200|40|240|0", "6|H|30x36|125|250|50|300|5", "7|B|30x12|50|100|20|120|0"}));
+        QCOMPARE(defaults("010"), QStringList{"24x30|30x12|BLACK"});
+        QCOMPARE(defaults("007"), QStringList{"24x30|30x12|BLACK"});
+        QCOMPARE(sizeRows("007").size(), 3);
+        QCOMPARE(data::CatDM->QVKTable->fieldByName(s("QVK")).asString(), s("010"));
+    }
+
+    // A kind the model already has is not borrowed; a default naming a size the model does
+    // not have is not copied, and the user is told.
+    void kindTheTargetHasIsNotBorrowed()
+    {
+        addRow(*data::CatDM->QVKSizeTable, {{s("Index"), 5}, {s("QVK"), s("010")}, {s("Option"), s("H")},
+                                            {s("Size"), s("20x24")}, {s("ExcVat"), 150.0}, {s("ColourTeir"), 2}});
+        openBorrow("010", [&](QDialog& d) {
+            QCOMPARE(ticks(d), (QStringList{"off/disabled", "on", "on", "on", "on"}));
+            click(d, "BorrowButton");
+        });
+        QCOMPARE(notices(), QStringList{s("QVK 010 has no size 24x30, so it was not made its default.")});
+        QCOMPARE(rows(s("QVKSizes.db"), s("QVK = '010'"), {s("Index"), s("Option"), s("Size")}),
+                 (QStringList{"5|H|20x24", "6|B|30x12"}));
+        QCOMPARE(defaults("010"), QStringList{"|30x12|BLACK"});
+    }
+
+    void sourceRefusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the model itself") << "7" << "You Can Not Borrow Into the same Code you are borrowinf from";
+        QTest::newRow("quote in the code") << "0'7" << "Catalogue No. 0'7 not found";
+    }
+
+    void sourceRefusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        openBorrow("007", [&](QDialog& d) {
+            auto* lookup = child<QComboBox>(d, "SourceLookup");
+            lookup->setEditText(typed);
+            emit lookup->lineEdit()->editingFinished();
+            click(d, "BorrowButton");
+            QCOMPARE(notices(), QStringList{message});
+            QVERIFY(d.isVisible());
+            click(d, "CancelButton");
+        });
+        QCOMPARE(rows(s("QVKSizes.db"), QString(), {s("Size")}).size(), 4);
+    }
+
+    // A borrowed head size keeps its colour tier: the catalogue order prices the colour at it.
+    void borrowedHeadSizePricesTheColourAtItsTier()
+    {
+        openBorrow("010", [&](QDialog& d) { click(d, "BorrowButton"); });
+        catalogue::installCatalogueLinks();
+        TableView& h = *data::OrderDM->OrderHeadTable;
+        h.setFiltered(false);
+        h.append();
+        const QString orderNo = h.fieldByName(s("OrderNo")).asString();
+        h.edit();
+        h.setValue(s("Name"), s("Ann Evans"));
+        h.post();
+        const std::function<void(QDialog&)> steps = [&](QDialog& d) {
+            auto* model = child<QComboBox>(d, "QVKDropDown");
+            model->setCurrentIndex(model->findText(s("010")));
+            emit model->activated(model->currentIndex());
+            auto* head = child<QComboBox>(d, "HeadStoneDropDown");
+            head->setCurrentIndex(head->findText(s("30x36")));
+            emit head->activated(head->currentIndex());
+            // BLACK at tier 5.
+            QCOMPARE(boxes(d, s("Colour"), "Vat", "IncVat"), (QStringList{"90", "18", "108"}));
+            click(d, "ExitButton");
+        };
+        script.onModal(s("OrderFromCat"), [&](QDialog& d) {
+            steps(d);
+            return int(QDialog::Rejected);
+        });
+        orders::editorLinks().openCatalogue(manager.get(), false, 20);
+        QCOMPARE(rows(s("OrderHead.DB"), QStringLiteral("OrderNo = '%1'").arg(orderNo),
+                      {s("QVK"), s("QVKHeadSize"), s("QVKColourExcVat"), s("QVKColourTier")}),
+                 QStringList{"010|30x36|90|5"});
+        orders::editorLinks() = {};
     }
 };
 
