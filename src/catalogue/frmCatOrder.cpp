@@ -7,8 +7,12 @@
 #include "ui/PromptService.h"
 #include "ui_frmCatOrder.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <cmath>
 
@@ -58,6 +62,36 @@ void fillCombo(QComboBox* box, engine::TableView& view, const QString& field)
     box->setEditText(shown);
 }
 
+// The colour list shows the first three tier prices beside each colour, so the user sees what
+// a colour costs before choosing it. The view is left on the row it stood on (the order
+// editor puts it on the order's colour).
+void fillColourList(QComboBox* box, engine::TableView& view)
+{
+    auto* model = static_cast<QStandardItemModel*>(box->model());
+    const QString shown = box->currentText();
+    const qint64 standingOn = view.rowId();
+    model->setRowCount(0);
+    for (view.first(); !view.eof(); view.next()) {
+        QList<QStandardItem*> row{new QStandardItem(text(view, QStringLiteral("Colour")))};
+        for (int n = 1; n <= 3; ++n) {
+            auto* price = new QStandardItem(ui::PriceGroup::priceText(number(view, tierField(n, "ExcVat"))));
+            price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row << price;
+        }
+        model->appendRow(row);
+    }
+    if (standingOn != 0)
+        view.gotoRowId(standingOn);
+    box->setCurrentIndex(-1);
+    box->setEditText(shown);
+    auto* list = static_cast<QTableView*>(box->view());
+    list->resizeColumnsToContents();
+    int width = 0;
+    for (int c = 0; c < model->columnCount(); ++c)
+        width += list->columnWidth(c);
+    list->setMinimumWidth(width + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+}
+
 }  // namespace
 
 TOrderFromCat::TOrderFromCat(QWidget* parent) : QDialog(parent), ui(new Ui::TOrderFromCat)
@@ -68,6 +102,16 @@ TOrderFromCat::TOrderFromCat(QWidget* parent) : QDialog(parent), ui(new Ui::TOrd
     m_colour = new ui::PriceGroup(ui->ColourExcVatEdit, ui->ColourVatEdit, ui->ColourIncVatEdit, rules, this);
     m_head = new ui::PriceGroup(ui->HeadPriceExcVatEdit, ui->HeadPriceVatEdit, ui->HeadPriceIncVatEdit, rules, this);
     m_base = new ui::PriceGroup(ui->BasePriceExcVatEdit, ui->BasePriceVatEdit, ui->BasePriceIncVatEdit, rules, this);
+    auto* colourList = new QStandardItemModel(0, 4, ui->ColourLookup);
+    colourList->setHorizontalHeaderLabels({QStringLiteral("Colour"), QStringLiteral("Tier 1 Exc."),
+                                           QStringLiteral("Tier 2 Exc."), QStringLiteral("Tier 3 Exc.")});
+    ui->ColourLookup->setModel(colourList);
+    auto* colourView = new QTableView(ui->ColourLookup);
+    colourView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    colourView->setShowGrid(false);
+    colourView->verticalHeader()->hide();
+    colourView->horizontalHeader()->setStretchLastSection(true);
+    ui->ColourLookup->setView(colourView);
     for (QComboBox* box : {ui->QVKDropDown, ui->ColourLookup, ui->HeadStoneDropDown, ui->BaseStoneDropDown})
         box->setMaxVisibleItems(15);
     connect(ui->QVKDropDown, &QComboBox::activated, this, &TOrderFromCat::QVKDropDownCloseUp);
@@ -110,7 +154,7 @@ void TOrderFromCat::showEvent(QShowEvent* event)
 void TOrderFromCat::fillLists()
 {
     fillCombo(ui->QVKDropDown, models(), QStringLiteral("QVK"));
-    fillCombo(ui->ColourLookup, *data::CatDM->ColourCopyTable, QStringLiteral("Colour"));
+    fillColourList(ui->ColourLookup, *data::CatDM->ColourCopyTable);
 }
 
 void TOrderFromCat::FormShow()

@@ -249,6 +249,13 @@ private slots:
             QVERIFY(child<QLineEdit>(d, "StartPriceVat")->isReadOnly());
             QCOMPARE(child<QComboBox>(d, "ColourLookup")->currentText(), s("BLACK"));
             QCOMPARE(colourBoxes(d), (QStringList{"50", "10", "60"}));  // tier 0 prices as tier 1
+            // The colour list shows the first three tiers' net prices beside each colour.
+            const QAbstractItemModel* colourList = child<QComboBox>(d, "ColourLookup")->model();
+            QCOMPARE(colourList->headerData(1, Qt::Horizontal).toString(), s("Tier 1 Exc."));
+            QCOMPARE(colourList->headerData(3, Qt::Horizontal).toString(), s("Tier 3 Exc."));
+            QCOMPARE((QStringList{colourList->index(0, 0).data().toString(), colourList->index(0, 1).data().toString(),
+                                  colourList->index(0, 3).data().toString()}),
+                     (QStringList{"BLACK", "50", "70"}));
             QCOMPARE(group(d, "HeadPriceExcVatEdit", "HeadPriceVatEdit", "HeadPriceIncVatEdit"),
                      (QStringList{"200", "40", "240"}));
             QCOMPARE(group(d, "BasePriceExcVatEdit", "BasePriceVatEdit", "BasePriceIncVatEdit"),
