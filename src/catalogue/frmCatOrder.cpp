@@ -84,12 +84,18 @@ void fillColourList(QComboBox* box, engine::TableView& view)
         view.gotoRowId(standingOn);
     box->setCurrentIndex(-1);
     box->setEditText(shown);
+    // The pop-up is as wide as the columns need, however narrow the box.
     auto* list = static_cast<QTableView*>(box->view());
+    int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
     list->resizeColumnsToContents();
-    int width = 0;
-    for (int c = 0; c < model->columnCount(); ++c)
-        width += list->columnWidth(c);
-    list->setMinimumWidth(width + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int column = list->columnWidth(c) + 8;
+        list->setColumnWidth(c, column);
+        width += column;
+    }
+    list->setMinimumWidth(width);
+    if (QWidget* popup = list->parentWidget())
+        popup->setMinimumWidth(width);
 }
 
 }  // namespace
@@ -110,7 +116,7 @@ TOrderFromCat::TOrderFromCat(QWidget* parent) : QDialog(parent), ui(new Ui::TOrd
     colourView->setSelectionBehavior(QAbstractItemView::SelectRows);
     colourView->setShowGrid(false);
     colourView->verticalHeader()->hide();
-    colourView->horizontalHeader()->setStretchLastSection(true);
+    colourView->verticalHeader()->setDefaultSectionSize(colourView->fontMetrics().height() + 6);
     ui->ColourLookup->setView(colourView);
     for (QComboBox* box : {ui->QVKDropDown, ui->ColourLookup, ui->HeadStoneDropDown, ui->BaseStoneDropDown})
         box->setMaxVisibleItems(15);

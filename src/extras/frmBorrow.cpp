@@ -9,6 +9,7 @@
 #include "ui_frmBorrow.h"
 
 #include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QShowEvent>
 
@@ -39,6 +40,7 @@ TBorrowForm::TBorrowForm(QWidget* parent)
     for (auto [grid, view] : {std::pair{ui->HeadSizeGrid, m_heads.get()}, std::pair{ui->BaseSizeGrid, m_bases.get()}}) {
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->bind(view, {{QStringLiteral("Size")}, {QStringLiteral("Cost")}});
+        grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     ui->SourceLookup->completer()->setCompletionMode(QCompleter::PopupCompletion);
     connect(ui->SourceLookup, &QComboBox::activated, this, &TBorrowForm::SourceLookupChange);
