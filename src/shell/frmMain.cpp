@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "catalogue/frmCM.h"
 #include "catalogue/frmKerbEditor.h"
 #include "cemetery/frmFilterGraveSection.h"
 #include "cemetery/frmJewishJobs.h"
@@ -970,7 +971,17 @@ void TMainForm::openStock()
 
 void TMainForm::openCatalogueManager()
 {
-    notInstalled(QStringLiteral("The catalogue manager"));
+    double rate = 0;
+    try {
+        rate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
+    } catch (const engine::DbError& e) {
+        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        return;
+    }
+    whileHidden([this, rate] {
+        catalogue::openCatalogueManager(this, rate);
+        return 0;
+    });
 }
 
 void TMainForm::openOrderConditions()

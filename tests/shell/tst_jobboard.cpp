@@ -276,18 +276,21 @@ private slots:
             QCOMPARE(grid()->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
     }
 
+    // A window opened from the board and closed without a change leaves the board as it
+    // was: the same orders, shown again, with its filter.
     void entriesOfLaterWindowsChangeNothing()
     {
         addOrder({{txt("Name"), txt("Ann Evans")}});
         TMainForm& m = board();
         const int count = orders().recordCount();
         const qsizetype before = script->questions().size();
+        script->onModal(txt("CMForm"), [](QDialog&) { return int(QDialog::Rejected); });
         item("CatalogueManagerItem")->trigger();
         QCOMPARE(orders().recordCount(), count);
         QVERIFY(m.isVisible());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
         QCOMPARE(script->questions().size() - before, 1);
-        QVERIFY(lastQuestion().content.endsWith(txt(" is not installed yet.")));
+        QCOMPARE(lastQuestion().kind, ui::Question::Kind::Modal);
     }
 
     void sectionAndGraveButtonToggles()
@@ -330,7 +333,8 @@ private slots:
         TMainForm& m = board();
         QStringList opened;
         for (const char* form :
-             {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm", "StockForm", "KerbEditorForm"})
+             {"PaidActiveForm", "FilterAccForm", "DueAlertColourForm", "JewishJobsForm", "StockForm", "KerbEditorForm",
+              "CMForm"})
             script->onModal(txt(form), [&opened, &m, form](QDialog& d) {
                 opened << QString::fromLatin1(form) + (m.isVisible() ? txt(" over the board") : QString())
                               + (d.parentWidget() == &m ? QString() : txt(" without the board as parent"));
@@ -342,8 +346,9 @@ private slots:
         child<QPushButton>("JewishListButton")->click();
         item("CustomStonesItem")->trigger();
         item("KerbsTubsItem")->trigger();
+        item("CatalogueManagerItem")->trigger();
         QCOMPARE(opened, (QStringList{txt("PaidActiveForm"), txt("FilterAccForm"), txt("DueAlertColourForm"),
-                                      txt("JewishJobsForm"), txt("StockForm"), txt("KerbEditorForm")}));
+                                      txt("JewishJobsForm"), txt("StockForm"), txt("KerbEditorForm"), txt("CMForm")}));
         QVERIFY(m.isVisible());
         QCOMPARE(orders().filter(), shell::ActiveOrdersFilter);
     }
