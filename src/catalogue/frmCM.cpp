@@ -123,7 +123,8 @@ void TCMForm::wire()
     // ---- the models and their lists
     ui->HeadSizeGrid->bind(dm.HeadSizesTable, {{QStringLiteral("Size")},
                                                {QStringLiteral("ExcVat"), QStringLiteral("Exc. VAT")},
-                                               {QStringLiteral("ColourTeir"), QStringLiteral("Colour Tier")}});
+                                               {QStringLiteral("ColourTeir"), QStringLiteral("Colour Tier"), 0,
+                                                ui::ColumnKind::Text}});
     ui->BaseSizeGrid->bind(dm.BaseSizeTable, {{QStringLiteral("Size")}, {QStringLiteral("ExcVat"), QStringLiteral("Exc. VAT")}});
     ui->VaseSizeGrid->bind(dm.HeadSizesTable, {{QStringLiteral("Size")}, {QStringLiteral("ExcVat"), QStringLiteral("Exc. VAT")}});
     for (const auto& [box, models] : {std::pair{ui->DefaultColourCombo, dm.QVKTable}, std::pair{ui->VaseDefaultColourCombo, dm.VaseTable}}) {
@@ -188,6 +189,7 @@ void TCMForm::wire()
 
     // ---- colours
     ui->ColourGrid->bind(dm.QVKColourTable, {{QStringLiteral("Colour")}});
+    ui->ColourGrid->horizontalHeader()->setStretchLastSection(true);
     for (const QString& stem : {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3"), QStringLiteral("T4"),
                                 QStringLiteral("T5"), QStringLiteral("T6"), QStringLiteral("Vase")})
         for (const QString& part : {QStringLiteral("ExcVat"), QStringLiteral("Vat"), QStringLiteral("IncVat")}) {
@@ -202,7 +204,8 @@ void TCMForm::wire()
     connect(ui->ColourGrid, &QAbstractItemView::doubleClicked, this, &TCMForm::EditColourBtnClick);
 
     // ---- phrases
-    ui->InscriptionGrid->bind(dm.IncriptionTable, {{QStringLiteral("Index")}, {QStringLiteral("Text")}});
+    ui->InscriptionGrid->bind(dm.IncriptionTable, {{QStringLiteral("Index"), {}, 60}, {QStringLiteral("Text")}});
+    ui->InscriptionGrid->horizontalHeader()->setStretchLastSection(true);
     for (QRadioButton* choice : {ui->HeaderRB, ui->OneLineRB, ui->TwoLineRB, ui->ChildrenRB, ui->AllRB})
         connect(choice, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -342,8 +345,11 @@ void TCMForm::fillSizeCombo(ui::DropDownCombo* box, bool vase, SizeKind kind)
         }
         model->appendRow(cells);
     }
-    if (auto* view = qobject_cast<QTableView*>(box->view()))
+    if (auto* view = qobject_cast<QTableView*>(box->view())) {
+        // The list is as wide as its columns, so the prices are not cut off.
         view->resizeColumnsToContents();
+        view->setMinimumWidth(view->horizontalHeader()->length() + 2 * view->frameWidth() + 20);
+    }
     const QString chosen = code.isEmpty() ? QString() : m_cm.defaultSize(vase, code, kind);
     const int at = box->findText(chosen);
     box->setCurrentIndex(chosen.isEmpty() ? -1 : at);
