@@ -24,6 +24,7 @@
 #include "platform/Paths.h"
 #include "reports/DocumentLinks.h"
 #include "reports/frmReports.h"
+#include "shell/frmAdmin.h"
 #include "shell/frmMain.h"
 #include "stock/frmStock.h"
 
@@ -50,7 +51,8 @@ Startup::Startup()
           {false, [] { extras::installPictures(); }},
           {false, [] { extras::installKerbLinks(); }},
           {false, [] { catalogue::installCatalogueLinks(); }},
-          {false, [] { catalogue::installVaseLinks(); }}}},
+          {false, [] { catalogue::installVaseLinks(); }},
+          {false, [] { shell::installAdminLinks(); }}}},
         {QStringLiteral("Loading: Client Form"), {{false, [this] { m_forms.push_back(std::make_unique<TClientForm>()); }}}},
         {QStringLiteral("Loading: Reports"), {{false, [this] { m_forms.push_back(std::make_unique<TReportsForm>()); reports::installDocumentLinks(); }}}},
         {QStringLiteral("Setting Stones"),

@@ -12,6 +12,7 @@
 #include "engine/DbError.h"
 #include "engine/Field.h"
 #include "orders/OrderEditorEntry.h"
+#include "orders/AdminPin.h"
 #include "orders/OrderEditorLinks.h"
 #include "orders/OrderEditorRules.h"
 #include "orders/OrderLock.h"
@@ -1174,13 +1175,19 @@ void TOrderForm::AdminShortcut()
                                                          .input = ui::InputKind::Text,
                                                          .text = QString(),
                                                          .masked = true});
-    if (pin.button != QMessageBox::Ok || !data::Options::adminPinMatches(*dm().OptionsTable, pin.text))
+    if (pin.button != QMessageBox::Ok)
         return;
+    if (!orders::AdminPin::check(*dm().OptionsTable, pin.text)) {
+        ui::prompts().error(title(), QStringLiteral("The PIN is not correct."));
+        return;
+    }
     orders::OrderEditorLinks& links = orders::editorLinks();
     if (!installed(bool(links.openAdministration), QStringLiteral("The administration form")))
         return;
     RecalculateOrder();
     whileHidden([&] { links.openAdministration(this); });
+    // The form may have marked the order for deletion.
+    setWindowTitle(orders::editorCaption(text("OrderNo"), text("JobNo"), flag("MFD")));
     RecalculateOrder();
 }
 

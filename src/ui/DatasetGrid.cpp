@@ -36,6 +36,10 @@ void DatasetGrid::bind(engine::Dataset* dataset, const QList<GridColumn>& column
     if (engine::Dataset* before = m_model->dataset())
         disconnect(before, nullptr, this, nullptr);
     m_model->setDataset(dataset, columns);
+    // A grid with a column to type in opens the cell on a double-click, F2 or typing.
+    setEditTriggers(m_model->anyEditable() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                 | QAbstractItemView::AnyKeyPressed
+                                           : QAbstractItemView::NoEditTriggers);
     if (dataset)
         connect(dataset, &engine::Dataset::currentChanged, this, &DatasetGrid::followDataset);
     applyWidths();

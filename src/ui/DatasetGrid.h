@@ -2,7 +2,7 @@
 // A grid over a dataset: a table view on a DatasetModel whose current row is the dataset's
 // current record. Picking a row moves the dataset there; moving the dataset selects its
 // row. Rows have one height and the grid reads only the rows it shows, so it stays quick
-// on 100,000 rows. Cells are not edited in the grid.
+// on 100,000 rows. Cells are not edited in the grid, except in columns bound as editable.
 //
 // A window may give it balloons: a function asked for the balloon of the cell under a
 // resting mouse.

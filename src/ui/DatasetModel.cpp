@@ -1,8 +1,13 @@
 #include "ui/DatasetModel.h"
 
 #include "engine/Dataset.h"
+#include "engine/DbError.h"
 #include "engine/Field.h"
+#include "ui/PromptService.h"
 #include "ui/RichText.h"
+
+#include <QGuiApplication>
+#include <cmath>
 
 #include <QLocale>
 
@@ -22,6 +27,20 @@ QString oneLine(QString text)
 {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// What an editable cell holds when it is typed over: numbers in full, with the locale's
+// decimal separator and no grouping, so that what is shown reads back as the same number.
+QString editText(engine::FieldType type, const QVariant& value)
+{
+    if (isEmptyValue(value))
+        return QString();
+    if (type == engine::FieldType::Float || type == engine::FieldType::Money) {
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l.toString(value.toDouble(), 'g', 15);
+    }
+    return value.toString();
 }
 
 }  // namespace
@@ -111,6 +130,12 @@ void DatasetModel::resolveColumns()
 
 void DatasetModel::rowsChanged()
 {
+    // A reset while a typed cell is stored would pull the cell's editor from under the
+    // grid: setData() settles the rows when it is done.
+    if (m_storing) {
+        m_rowsChangedWhileStoring = true;
+        return;
+    }
     beginResetModel();
     resolveColumns();  // the field list may have been set since
     endResetModel();
@@ -221,8 +246,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return text(row, column);
-    case ValueRole:
     case Qt::EditRole:
+        if (isEditable(column))
+            return editText(f->type(), m_dataset->valueAt(row, f->index()));
+        return m_dataset->valueAt(row, f->index());
+    case ValueRole:
         return m_dataset->valueAt(row, f->index());
     case Qt::CheckStateRole:
         if (kind != ColumnKind::CheckBox)
@@ -268,8 +296,88 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 {
-    // Cells are read in the grid, never edited there.
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    // Cells are read in the grid; only a column made editable is typed over there.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isEditable(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::isEditable(int column) const
+{
+    const engine::Field* f = fieldAt(column);
+    if (!f || f->isReadOnly() || !m_columns[column].editable)
+        return false;
+    switch (f->type()) {
+    case engine::FieldType::Text:
+    case engine::FieldType::Float:
+    case engine::FieldType::Money:
+    case engine::FieldType::Integer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DatasetModel::anyEditable() const
+{
+    for (int column = 0; column < m_columns.size(); ++column)
+        if (isEditable(column))
+            return true;
+    return false;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() || !isEditable(index.column()))
+        return false;
+    engine::Field* f = fieldAt(index.column());
+    QVariant stored = value;
+    if (f->type() != engine::FieldType::Text) {
+        const QString typed = value.toString().trimmed();
+        bool ok = typed.isEmpty();
+        double number = 0;
+        if (!ok)
+            number = QLocale().toDouble(typed, &ok);
+        if (ok && f->type() == engine::FieldType::Integer && number != std::floor(number))
+            ok = false;
+        if (!ok) {
+            const QString column = headerData(index.column(), Qt::Horizontal).toString();
+            prompts().error(QGuiApplication::applicationDisplayName(),
+                            QStringLiteral("\"%1\" is not a number; the %2 was left as it was.").arg(typed, column));
+            return false;
+        }
+        stored = typed.isEmpty() ? QVariant() : QVariant(number);
+    }
+    const int rowsBefore = rowCount();
+    m_storing = true;
+    m_rowsChangedWhileStoring = false;
+    bool storedOk = true;
+    try {
+        if (m_dataset->recNo() != index.row())
+            m_dataset->moveTo(index.row());
+        m_dataset->edit();
+        f->setValue(stored);
+        m_dataset->post();
+    } catch (const engine::DbError& e) {
+        // The row keeps what it had; the edit never leaves the grid half done.
+        if (m_dataset->isEditing())
+            m_dataset->cancel();
+        prompts().error(QGuiApplication::applicationDisplayName(), e.message());
+        storedOk = false;
+    }
+    m_storing = false;
+    if (m_rowsChangedWhileStoring) {
+        // The same rows repaint at once; rows that came or went reset the grid once the
+        // editor has closed.
+        if (rowCount() == rowsBefore && rowsBefore > 0)
+            emit dataChanged(this->index(0, 0), this->index(rowsBefore - 1, int(m_columns.size()) - 1));
+        else
+            QMetaObject::invokeMethod(this, &DatasetModel::rowsChanged, Qt::QueuedConnection);
+    }
+    return storedOk;
 }
 
 }  // namespace ui

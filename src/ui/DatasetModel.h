@@ -33,6 +33,9 @@ struct GridColumn {
     ColumnKind kind = ColumnKind::Auto;
     QIcon falseIcon;  // Image: shown for false (and empty) ...
     QIcon trueIcon;   // ... and for true
+    // The cell may be typed over in the grid: the value is stored on the row at once.
+    // Text and number fields only; a number that is not one is refused with a message.
+    bool editable = false;
 };
 
 // The text of a stored value as the user reads and types it: dates in the short date
@@ -66,12 +69,18 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Stores a value typed into an editable cell on its row (moving the dataset there),
+    // posting at once. Answers false, changing nothing, for a number that is not one.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Whether any column may be edited.
+    bool anyEditable() const;
 
 private:
     void rowsChanged();
     void currentMoved();
     void resolveColumns();
     void repaintRow(int row);
+    bool isEditable(int column) const;
     QString plainOf(int row, int column, const QString& richText) const;
 
     QPointer<engine::Dataset> m_dataset;
@@ -81,6 +90,8 @@ private:
     QList<ColumnKind> m_kind;          // resolved kind of each shown column
     QList<QMetaObject::Connection> m_connections;
     int m_currentRow = -1;
+    bool m_storing = false;                 // setData() is storing a typed cell
+    bool m_rowsChangedWhileStoring = false;
 
     // Plain text of rich-text cells lately shown, by row identity and column; the rich text
     // it came from is kept with it, so a changed value is never shown stale.

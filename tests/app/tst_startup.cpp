@@ -165,6 +165,8 @@ private slots:
         QVERIFY(ClearInscriptionForm);
         // ... and the kerbs dialog and the sundries list.
         QVERIFY(links.openKerbs && links.openSundries);
+        // ... and the administration form behind the PIN.
+        QVERIFY(links.openAdministration);
 
         engine::TableView& letters = *data::OrderDM->LetteringTable;
         letters.setFilter(QStringLiteral("(isDefault)"));

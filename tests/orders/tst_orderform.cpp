@@ -14,6 +14,7 @@
 #include "data/dmOrder.h"
 #include "data/dmVase.h"
 #include "contacts/OrderEditorLink.h"
+#include "orders/AdminPin.h"
 #include "orders/OrderEditorEntry.h"
 #include "orders/OrderEditorLinks.h"
 #include "orders/OrderEditorRules.h"
@@ -1382,16 +1383,23 @@ private slots:
         };
         script.answerInput(QMessageBox::Ok, s("1234"));
         script.answerInput(QMessageBox::Ok, s("9035"));
+        QList<int> pauses;
+        orders::AdminPin::setWait([&pauses](int msecs) { pauses << msecs; });
         runExisting(orderNo, [&](TOrderForm& f) {
             f.AdminShortcut();
             QCOMPARE(shown, 0);
-            QCOMPARE(script.questions().last().title, s("Enter Pin"));
-            QCOMPARE(script.questions().last().content, s("Please enter your Personal Identification Number"));
-            QVERIFY(script.questions().last().masked);  // not readable over the user's shoulder
+            const ui::Question pin = script.questions().at(script.questions().size() - 2);
+            QCOMPARE(pin.title, s("Enter Pin"));
+            QCOMPARE(pin.content, s("Please enter your Personal Identification Number"));
+            QVERIFY(pin.masked);  // not readable over the user's shoulder
+            // A wrong PIN is refused, after a pause.
+            QCOMPARE(script.questions().last().content, s("The PIN is not correct."));
+            QCOMPARE(pauses, QList<int>{1000});
             f.AdminShortcut();
             QCOMPARE(shown, 1);
             QVERIFY(f.isVisible());
         });
+        orders::AdminPin::setWait({});
         // The PIN itself is nowhere in the settings.
         TableView& options = *dm().OptionsTable;
         for (int row = 0; row < options.recordCount(); ++row)

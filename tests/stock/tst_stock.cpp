@@ -9,6 +9,7 @@
 #include "data/Options.h"
 #include "data/dmOrder.h"
 #include "data/dmStock.h"
+#include "engine/DbError.h"
 #include "extras/frmCustomStone.h"
 #include "platform/MachineFacts.h"
 #include "shell/SystemDefaults.h"
@@ -250,6 +251,36 @@ private slots:
         // 100.125 x 20 % = 20.025 exactly: the fraction rounded to three places keeps it.
         QCOMPARE(stockValue(stone, "PriceIncVAT").toDouble(), applied && rate == 20 ? 120.15 : stock::priceIncVat(100.125, 17.5));
         QCOMPARE(stockValue(acc, "PriceIncVAT").toDouble(), stock::priceIncVat(30, rate));
+    }
+
+    // A write failing part-way through the re-pricing takes back every row already
+    // re-priced, and the rate stays as it was.
+    void vatRateFailingPartWayChangesNothing()
+    {
+        const QList<qint64> items{addItem({.description = s("BLACK GRANITE"), .net = 100, .rate = 17.5}),
+                                  addItem({.description = s("GREY GRANITE"), .net = 200, .rate = 17.5}),
+                                  addItem({.description = s("NAMM Pinnings"), .net = 30, .rate = 17.5, .stone = false})};
+        int posted = 0;
+        dm().AllStockTable->onAfterPost = [&posted](engine::Dataset&) {
+            if (++posted == 2)
+                throw engine::DbError(s("The disk is full"));
+        };
+        script.answerInput(QMessageBox::Ok, s("20"));
+        QVERIFY(!shell::changeVatRate());
+        dm().AllStockTable->onAfterPost = {};
+        QCOMPARE(posted, 2);
+        QVERIFY(script.questions().last().content.startsWith(s("The disk is full")));
+        QCOMPARE(option(data::Options::VatRateKey), s("17.5"));
+        const QList<double> nets{100, 200, 30};
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(stockValue(items[i], "Vatrate").toDouble(), 17.5);
+            QCOMPARE(stockValue(items[i], "PriceIncVAT").toDouble(), stock::priceIncVat(nets[i], 17.5));
+        }
+        // The program's own views show what is stored, not the writes taken back.
+        TableView& all = *dm().AllStockTable;
+        QVERIFY(all.locate(s("Description"), s("BLACK GRANITE")));
+        QCOMPARE(all.fieldByName(s("Vatrate")).asFloat(), 17.5);
+        QCOMPARE(data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey), 17.5);
     }
 
     void freeLetters_data()
