@@ -2,6 +2,7 @@
 
 #include "engine/TableView.h"
 #include "engine/Field.h"
+#include "extras/Kerbs.h"
 #include "orders/Money.h"
 
 #include <QLocale>
@@ -32,7 +33,8 @@ QString sundryCountText(int count)
 
 QString pebChipSummary(const QString& pebChip, const QString& colour, double bags)
 {
-    if (colour.trimmed().toUpper() == QLatin1String("NONE"))
+    // A colour left over from pebbles or chippings taken off the order is not shown.
+    if (colour.trimmed().toUpper() == QLatin1String("NONE") || pebChipKindOf(pebChip) == PebChipKind::None)
         return pebChip;
     return pebChip + QLatin1Char(' ') + colour + QStringLiteral(" x ") + QLocale().toString(bags, 'g', 10);
 }

@@ -25,7 +25,8 @@ QString refusedSundryMessage(const QString& description);
 // "0 Sundry", "1 Sundry", "2 Sundries".
 QString sundryCountText(int count);
 
-// The last line of the kerb summary: "Pebbles WHITE x 3", or PebChip alone without a colour.
+// The last line of the kerb summary: "Pebbles WHITE x 3", or PebChip alone without a colour
+// or without pebbles or chippings.
 QString pebChipSummary(const QString& pebChip, const QString& colour, double bags);
 
 // Sets Index to 1, 2, 3, ... down the view, storing only what changes; the view stays on

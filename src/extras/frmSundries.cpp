@@ -14,6 +14,7 @@
 #include "ui_frmSundries.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -53,6 +54,8 @@ TSundryEditForm::TSundryEditForm(QWidget* parent) : QDialog(parent), ui(new Ui::
     ui->SundriesGrid->bind(&sundries(), {{QStringLiteral("Description"), QStringLiteral("Description"), 200},
                                          {QStringLiteral("ExcVat"), QStringLiteral("ExcVat"), 0, ui::ColumnKind::Number},
                                          {QStringLiteral("IncVAT"), QStringLiteral("IncVAT"), 0, ui::ColumnKind::Number}});
+    // The description takes the room a larger window gives.
+    ui->SundriesGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));

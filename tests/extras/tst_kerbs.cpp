@@ -324,6 +324,29 @@ private slots:
         QCOMPARE(int(extras::pebChipKindOf(text)), kind);
     }
 
+    // The last line of the sundries list's kerb summary.
+    void pebChipSummary_data()
+    {
+        QTest::addColumn<QString>("pebChip");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<double>("bags");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("pebbles") << "Pebbles" << "WHITE" << 3.0 << "Pebbles WHITE x 3";
+        QTest::newRow("chippings") << "Chipping" << "GREEN" << 1.0 << "Chipping GREEN x 1";
+        QTest::newRow("no colour") << "Pebbles" << "NONE" << 1.0 << "Pebbles";
+        // A colour left from pebbles taken off again says nothing of bags.
+        QTest::newRow("taken off") << "NONE" << "WHITE" << 1.0 << "NONE";
+    }
+
+    void pebChipSummary()
+    {
+        QFETCH(QString, pebChip);
+        QFETCH(QString, colour);
+        QFETCH(double, bags);
+        QFETCH(QString, summary);
+        QCOMPARE(extras::pebChipSummary(pebChip, colour, bags), summary);
+    }
+
     // ---------------------------------------------------------------- showing
 
     void openingStoresNoneAndReportsMissingItems()
