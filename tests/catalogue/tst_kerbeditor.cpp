@@ -13,11 +13,13 @@
 #include "data/Alias.h"
 #include "data/DataModules.h"
 #include "data/dmOrder.h"
+#include "extras/frmKerbs.h"
 #include "platform/Clock.h"
 #include "tools/qvdata/Seed.h"
 #include "ui/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -431,6 +433,40 @@ private slots:
         offered.refresh();
         QCOMPARE(offered.recordCount(), 1);
         QCOMPARE(offered.fieldByName(s("Desc")).asString(), s("12X6"));
+    }
+
+    // A size kept in the catalogue is offered by the kerbs dialog and stored on the order.
+    void aNewSizeReachesTheKerbsDialog()
+    {
+        addItem(s("Footstone"), s("HEADER"), 150);
+        openEditor([&](QDialog& e) {
+            itemDialog(e, "FootStoneSizeGroup", "AddButton", [](QDialog& d) {
+                type(d, "DescEdit", s("24x9"));
+                click(d, "DoneButton");
+            });
+            click(e, "DoneButton");
+        });
+        TableView& h = *dm().OrderHeadTable;
+        h.append();
+        const QString orderNo = h.fieldByName(s("OrderNo")).asString();
+        h.edit();
+        h.setValue(s("Name"), s("Ann Evans"));
+        h.setValue(s("FootStone"), s("HEADER"));
+        h.post();
+        onModal("KerbsForm", [](QDialog& d) {
+            auto* sizes = child<QComboBox>(d, "FootStoneSizeLookup");
+            QVERIFY(sizes->isEnabled());
+            const int row = sizes->findText(s("24X9"));
+            QVERIFY(row >= 0);
+            sizes->setCurrentIndex(row);
+            emit sizes->activated(row);
+            click(d, "DoneButton");
+            QVERIFY(!d.isVisible());
+        });
+        extras::openKerbs(board.get());
+        h.rereadRows();
+        QVERIFY(h.locate(s("OrderNo"), orderNo));
+        QCOMPARE(h.fieldByName(s("FootstoneSize")).asString(), s("24X9"));
     }
 
     void findMovesTheGroupAndFootstonesGoOnToEdit()
