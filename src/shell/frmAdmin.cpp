@@ -12,6 +12,7 @@
 #include "ui_frmAdmin.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QShortcut>
 
 namespace {
@@ -59,6 +60,8 @@ TAdminForm::TAdminForm(QWidget* parent)
                          {.field = QStringLiteral("VATRate"), .title = QStringLiteral("VAT Rate"), .width = 70, .editable = true},
                          {.field = QStringLiteral("VAT"), .title = QStringLiteral("VAT"), .width = 80, .editable = true},
                          {.field = QStringLiteral("PriceIncVAT"), .title = QStringLiteral("Inc. VAT"), .width = 90, .editable = true}});
+    // The prices keep their widths; the description takes what is left.
+    ui->LinesGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), this);
     toggle->setObjectName(QStringLiteral("ToggleDeleteShortcut"));
     connect(toggle, &QShortcut::activated, this, &TAdminForm::ToggleDeleteShortcut);

@@ -24,6 +24,7 @@
 #include "ui/ScriptedPrompts.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using engine::TableView;
@@ -324,6 +325,10 @@ private slots:
             }
             QCOMPARE(titles, (QStringList{"Description", "Exc. VAT", "VAT Rate", "VAT", "Inc. VAT"}));
             QCOMPARE(editable, (QList<bool>{false, true, true, true, true}));
+            // As small as it goes, every column still shows.
+            d.resize(d.minimumSize());
+            QCoreApplication::processEvents();
+            QVERIFY(!grid->horizontalScrollBar()->isVisible());
             // The hidden "&Delete" comes and goes with Ctrl+Alt+D.
             QVERIFY(child(d, "DeleteButton")->isHidden());
             pressToggle(d);

@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -369,6 +370,19 @@ private slots:
             QVERIFY(!child(d, "FindButton")->isEnabled());
         });
         QCOMPARE(dm().AllStockTable->recordCount(), 0);
+    }
+
+    // Made as small as it goes, the stock window still shows a few stones at a time.
+    void stoneListAtTheSmallestSize()
+    {
+        for (int i = 0; i < 8; ++i)
+            addItem({.description = s("STONE %1").arg(i), .net = 100});
+        withStockWindow([](QDialog& d) {
+            d.resize(d.minimumSizeHint().expandedTo(d.minimumSize()));
+            QCoreApplication::processEvents();
+            auto* grid = child<ui::DatasetGrid>(d, "StonesGrid");
+            QVERIFY(grid->viewport()->height() >= 5 * grid->verticalHeader()->defaultSectionSize());
+        });
     }
 
     void salePriceFollowsNetAndRate()
