@@ -21,6 +21,7 @@
 #include "ui/ScriptedPrompts.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -522,6 +523,45 @@ private slots:
         });
         QCOMPARE(otherCalls, (QStringList{s("colour GREY at 20, manager hidden"), s("colour  at 20, manager hidden"),
                                           s("borrow into 001")}));
+    }
+    // With the catalogue's own size dialog: "New Head" opens it over the hidden manager,
+    // and the size it stores (the model's first, so its default) shows in the lists.
+    void newHeadThroughTheSizeDialog()
+    {
+        TCMForm::editors() = TCMForm::catalogueEditors();
+        openManager([&](TCMForm& form) {
+            click(form, "HeadNextButton");  // 002: no sizes
+            bool hidden = false;
+            script.onModal(s("NewSizeForm"), [&](QDialog& d) {
+                hidden = !form.isVisible() && d.parentWidget() == &form;
+                type(d, "SizeDBEdit", s("20x24"));
+                type(d, "IncVatEdit", s("60"));
+                click(d, "DoneButton");
+                return int(QDialog::Accepted);
+            });
+            click(form, "NewHEadBtn");
+            QVERIFY(hidden);
+            QVERIFY(form.isVisible());
+            QCOMPARE(rows(form, "HeadSizeGrid"), 1);
+            QCOMPARE(child<QComboBox>(form, "DefauldHeadSizeCombo")->currentText(), s("20x24"));
+            form.reject();
+        });
+        QCOMPARE(sizesOf(s("002"), "H").size(), 1);
+    }
+
+    // A default colour typed in small letters is stored in capitals.
+    void defaultColourInCapitals()
+    {
+        openManager([&](TCMForm& form) {
+            auto* colour = child<QComboBox>(form, "DefaultColourCombo");
+            colour->setFocus();
+            colour->lineEdit()->selectAll();
+            QTest::keyClicks(colour->lineEdit(), s("grey"));
+            QCOMPARE(colour->currentText(), s("GREY"));
+            QTest::keyClick(colour->lineEdit(), Qt::Key_Return);
+            form.reject();
+        });
+        QCOMPARE(model(s("001"), "DefaultColour"), s("GREY"));
     }
 };
 
