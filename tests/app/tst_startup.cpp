@@ -4,6 +4,7 @@
 
 #include "app/Startup.h"
 #include "app/frmSplash.h"
+#include "catalogue/frmVase.h"
 #include "data/Alias.h"
 #include "data/DataModules.h"
 #include "data/Options.h"
@@ -167,6 +168,8 @@ private slots:
         QVERIFY(links.openKerbs && links.openSundries);
         // ... and the administration form behind the PIN.
         QVERIFY(links.openAdministration);
+        // ... and the vase chooser with its vase editor.
+        QVERIFY(links.openVases && TVaseForm::editVase());
 
         engine::TableView& letters = *data::OrderDM->LetteringTable;
         letters.setFilter(QStringLiteral("(isDefault)"));
