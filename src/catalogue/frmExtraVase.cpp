@@ -2,11 +2,13 @@
 
 #include "catalogue/VaseChoice.h"
 #include "data/dmVase.h"
+#include "engine/DbError.h"
 #include "ui/DropDownCombo.h"
 #include "ui/PriceGroup.h"
 #include "ui/PromptService.h"
 #include "ui_frmExtraVase.h"
 
+#include <QApplication>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPixmap>
@@ -188,14 +190,27 @@ void TEditVaseForm::DoneButtonClick()
     line.colour = ui->ColourLookup->currentText();
     line.head = ui->HeadStoneDropDown->currentText();
     line.base = ui->BaseStoneDropDown->currentText();
-    m_vase->store(line);
-    accept();
+    if (stored([&] { m_vase->store(line); }))
+        accept();
 }
 
 void TEditVaseForm::RemoveButtonClick()
 {
-    m_vase->remove();
-    accept();
+    if (stored([&] { m_vase->remove(); }))
+        accept();
+}
+
+bool TEditVaseForm::stored(const std::function<void()>& write)
+{
+    // A row the database refuses (locked by another workstation) is reported and the editor
+    // stays open with what the user chose.
+    try {
+        write();
+        return true;
+    } catch (const engine::DbError& e) {
+        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        return false;
+    }
 }
 
 void TEditVaseForm::CancelButtonClick()

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,8 @@ private:
     void loadPicture();
     void fillList(class QComboBox* box, const QStringList& items, const QString& shown);
     std::optional<catalogue::Triple> readGroup(ui::PriceGroup* group) const;
+    // Runs a write of the order's row; false, after a message, when the database refused it.
+    bool stored(const std::function<void()>& write);
 
     Ui::TEditVaseForm* ui;
     ui::PriceGroup* m_start;
