@@ -312,7 +312,7 @@ private slots:
     }
 
     // The vase page shows the first vase with its sizes; its price is stored as a box is
-    // left.
+    // left; deleting its default size empties its default.
     void vasePage()
     {
         openManager([&](TCMForm& form) {
@@ -324,11 +324,19 @@ private slots:
             type(form, "VaseExcVatEdit", s("15"));
             QCOMPARE(model(s("V01"), "DefaultPriceExcVat DefaultPriceVat DefaultPriceIncVat"), s("15|3|18"));
             click(form, "NewVaseSizeBtn");
+            // Deleting the vase's default size empties its default too.
+            QVERIFY(data::CatDM->HeadSizesTable->locate(s("Size"), s("VS1")));
+            script.answer(ui::FirstCommand);
+            action(form, "VaseSizeDeleteItem")->trigger();
+            QCOMPARE(child<QComboBox>(form, "VaseDefaultSizeLookUp")->currentText(), QString());
+            QCOMPARE(rows(form, "VaseSizeGrid"), 1);
             // Back on the headstones: the first model and its own sizes again.
             child<QTabWidget>(form, "PageControl")->setCurrentIndex(0);
             QCOMPARE(rows(form, "HeadSizeGrid"), 4);
             form.reject();
         });
+        QCOMPARE(model(s("V01"), "DefaultHead"), QString());
+        QCOMPARE(sizesOf(s("V01"), "H"), QStringList{s("1|VS2")});
         QCOMPARE(sizeCalls.size(), 1);
         QCOMPARE(sizeCalls[0].code, s("V01"));
         QVERIFY(sizeCalls[0].vase && sizeCalls[0].creating && sizeCalls[0].managerHidden);
