@@ -218,6 +218,7 @@ void TKerbEditorForm::FindClick(KerbGroupBox* box)
 
 void TKerbEditorForm::DeleteClick(KerbGroupBox* box)
 {
+    // Only the footstone sizes have "Delete": orders keep a size as text, so none loses it.
     engine::TableView& view = *box->view();
     if (!box->hasItems())
         return;

@@ -80,6 +80,24 @@ bool enabled(QWidget& editor, const char* groupName, const char* button)
     return child<QAbstractButton>(group(editor, groupName), button)->isEnabled();
 }
 
+// The boxes and buttons Tab reaches from the focused one, in order, each named with the
+// group box it is in ("KerbColourGroup.AddButton").
+QStringList tabChain(QWidget& window)
+{
+    QStringList chain;
+    QWidget* start = window.focusWidget();
+    QWidget* w = start;
+    do {
+        // A widget that hands its focus on (the page tabs' frame) is not a stop of its own.
+        if (w->isVisibleTo(&window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            auto* box = qobject_cast<KerbGroupBox*>(w->parentWidget());
+            chain << (box ? box->objectName() + QLatin1Char('.') : QString()) + w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+    return chain;
+}
+
 }  // namespace
 
 class TestKerbEditor : public QObject {
@@ -194,15 +212,11 @@ private slots:
         QTest::newRow("exactly the longest") << s("CREMCREM") << 8 << true << false << QStringList{} << false;
         QTest::newRow("used already") << s("BLACK") << 12 << true << true << QStringList{used} << false;
         QTest::newRow("editing keeps its name") << s("BLACK") << 12 << false << true << QStringList{} << false;
-        QTest::newRow("one too long")
-            << s("GRAVESIDE") << 8 << true << false
-            << QStringList{s("The Description entered is to long for this item,\n\rYou may only use 8 charachters")}
-            << true;
+        const QString tooLong =
+            s("The Description entered is to long for this item,\n\rYou may only use 8 charachters");
+        QTest::newRow("one too long") << s("GRAVESIDE") << 8 << true << false << QStringList{tooLong} << true;
         QTest::newRow("empty") << QString() << 8 << true << false << QStringList{empty} << true;
-        QTest::newRow("used and too long")
-            << s("GRAVESIDE") << 8 << true << true
-            << QStringList{used, s("The Description entered is to long for this item,\n\rYou may only use 8 charachters")}
-            << true;
+        QTest::newRow("used and too long") << s("GRAVESIDE") << 8 << true << true << QStringList{used, tooLong} << true;
     }
 
     void itemProblems()
@@ -256,6 +270,14 @@ private slots:
             auto* pages = child<QTabWidget>(e, "EditorPages");
             QCOMPARE(pages->currentWidget()->objectName(), s("ColourKerbPage"));
             QCOMPARE(e.focusWidget(), static_cast<QWidget*>(pages->tabBar()));
+            // Tab goes through the page as it reads: the colours, then the sides, then Done.
+            // (The first and prior buttons are off on the first item.)
+            QStringList reading{pages->tabBar()->objectName()};
+            for (const char* g : {"KerbColourGroup", "KerbSidesGroup"})
+                for (const char* b : {"NextButton", "LastButton", "AddButton", "EditButton", "FindButton"})
+                    reading << QLatin1String(g) + QLatin1Char('.') + QLatin1String(b);
+            reading << s("DoneButton");
+            QCOMPARE(tabChain(e), reading);
             QStringList captions;
             for (int i = 0; i < pages->count(); ++i)
                 captions << pages->tabText(i);
