@@ -131,8 +131,17 @@ bool TQVKColourForm::store(bool withVase, bool onlyPricedTiers)
             return false;
         prices[size_t(g)] = catalogue::Triple{v->net, v->vat, v->gross};
     }
-    m_stored = catalogue::storeColour(name, creating(), prices) || m_stored;
-    return true;
+    if (catalogue::storeColour(name, creating(), prices)) {
+        m_stored = true;
+        return true;
+    }
+    // Another workstation got there first: it added a colour of this name, or removed the
+    // colour being edited.
+    if (creating())
+        nameIsFree();
+    else
+        ui::prompts().showMessage(QStringLiteral("The colour ") + name + QStringLiteral(" is no longer in the catalogue."));
+    return false;
 }
 
 void TQVKColourForm::DoneButtonClick()

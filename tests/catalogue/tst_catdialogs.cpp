@@ -384,6 +384,23 @@ private slots:
         QCOMPARE(colourRow("GREY"), (QStringList{"20|30|6|36|70|5"}));
     }
 
+    // A colour removed by another workstation while it was being edited is said, not
+    // reported as stored.
+    void colourRemovedMeanwhile()
+    {
+        const bool stored = openColour(s("GREY"), [&](QDialog& d) {
+            TableView& colours = *data::CatDM->QVKColourTable;
+            QVERIFY(colours.locate(s("Colour"), s("GREY")));
+            colours.deleteRecord();
+            click(d, "DoneButton");
+            QCOMPARE(notices(), QStringList{s("The colour GREY is no longer in the catalogue.")});
+            QVERIFY(d.isVisible());
+            click(d, "CancelButton");
+        });
+        QVERIFY(!stored);
+        QCOMPARE(colourRow("GREY"), QStringList{});
+    }
+
     void tabFollowsTheGroups()
     {
         openColour(QString(), [&](QDialog& d) {
