@@ -78,4 +78,47 @@ private:
     QHash<qint64, int> m_imageIndex;
 };
 
+// One place where a searched text stands on a prepared page.
+struct TextHit {
+    int page = -1;
+    int item = -1;      // the text line holding it
+    int start = 0;      // in the line's text
+    int length = 0;
+    QRectF rect;        // dots on the page: the found characters within the line box
+
+    bool operator==(const TextHit& other) const {
+        return page == other.page && item == other.item && start == other.start;
+    }
+};
+
+// Every place text stands on the pages, page by page from the top of each page down and
+// from left to right. Texts are searched line by line, as printed; an empty text finds nothing.
+QList<TextHit> findText(const PreparedReport& report, const QString& text,
+                        Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+
+// Steps through the hits of one search: the first step goes to the first hit on or after
+// the page the user is looking at, later steps go round from the last hit to the first.
+class TextFinder {
+public:
+    // Starts a search; false when the text is not found anywhere.
+    bool search(const PreparedReport& report, const QString& text, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
+    void clear();
+
+    const QString& text() const { return m_text; }
+    Qt::CaseSensitivity sensitivity() const { return m_sensitivity; }
+    const QList<TextHit>& hits() const { return m_hits; }
+    int currentIndex() const { return m_current; }  // -1 before the first step
+    const TextHit* current() const { return m_current < 0 ? nullptr : &m_hits.at(m_current); }
+
+    // The next or previous hit as seen from the page shown; nullptr when there are none.
+    const TextHit* next(int shownPage);
+    const TextHit* previous(int shownPage);
+
+private:
+    QString m_text;
+    Qt::CaseSensitivity m_sensitivity = Qt::CaseInsensitive;
+    QList<TextHit> m_hits;
+    int m_current = -1;
+};
+
 }  // namespace reportengine

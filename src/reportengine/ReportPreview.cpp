@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -51,6 +52,18 @@ void ReportPageView::setReport(const PreparedReport* report) {
     update();
 }
 
+void ReportPageView::setHighlight(int page, const QRectF& dots) {
+    m_highlightPage = page;
+    m_highlight = dots;
+    update();
+}
+
+QRectF ReportPageView::dotsToPixels(const QRectF& dots) const {
+    const qreal sx = m_zoom * logicalDpiX() / kReferenceDpi;
+    const qreal sy = m_zoom * logicalDpiY() / kReferenceDpi;
+    return QRectF(kPageMargin + dots.left() * sx, kPageMargin + dots.top() * sy, dots.width() * sx, dots.height() * sy);
+}
+
 void ReportPageView::setPage(int page) {
     m_page = page;
     resize(sizeHint());
@@ -88,6 +101,13 @@ void ReportPageView::paintEvent(QPaintEvent*) {
     RenderOptions options;
     options.zoom = m_zoom;
     paintPage(painter, *m_report, m_page, options);
+    if (m_highlightPage == m_page && !m_highlight.isEmpty()) {
+        painter.resetTransform();
+        const QRectF mark = dotsToPixels(m_highlight).adjusted(-1, -1, 1, 1);
+        painter.fillRect(mark, QColor(255, 190, 0, 110));
+        painter.setPen(QPen(QColor(230, 120, 0), 1));
+        painter.drawRect(mark);
+    }
 }
 
 // ---- preview window ------------------------------------------------------------------------
@@ -161,6 +181,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     bar->addWidget(m_pageLabel);
     bar->addWidget(m_next);
     bar->addWidget(m_last);
+    bar->addSpacing(8);
+    QToolButton* findButton = addButton(QStringLiteral("FindButton"), QStringLiteral("F&ind"), QStringLiteral("Find a text in the report (Ctrl+F)"));
+    bar->addWidget(findButton);
     bar->addStretch(1);
     QToolButton* closeButton = addButton(QStringLiteral("CloseButton"), QStringLiteral("&Close"), QStringLiteral("Close the preview"));
     bar->addWidget(closeButton);
@@ -176,11 +199,16 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
+    layout->addWidget(makeFindBar());
     layout->addWidget(m_scroll, 1);
 
     m_view->setReport(&m_report);
 
     connect(printButton, &QToolButton::clicked, this, &ReportPreview::print);
+    connect(findButton, &QToolButton::clicked, this, &ReportPreview::showFind);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &ReportPreview::showFind);
+    connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this, &ReportPreview::findNext);
+    connect(new QShortcut(QKeySequence::FindPrevious, this), &QShortcut::activated, this, &ReportPreview::findPrevious);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_first, &QToolButton::clicked, this, &ReportPreview::firstPage);
     connect(m_prior, &QToolButton::clicked, this, &ReportPreview::priorPage);
@@ -201,6 +229,100 @@ QToolButton* ReportPreview::addButton(const QString& name, const QString& text, 
     button->setToolTip(tip);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
+}
+
+QWidget* ReportPreview::makeFindBar() {
+    m_findBar = new QWidget(this);
+    m_findBar->setObjectName(QStringLiteral("FindBar"));
+    auto* row = new QHBoxLayout(m_findBar);
+    row->setContentsMargins(4, 0, 4, 4);
+    auto* label = new QLabel(QStringLiteral("Fi&nd:"), m_findBar);
+    m_findEdit = new QLineEdit(m_findBar);
+    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
+    m_findEdit->setClearButtonEnabled(true);
+    label->setBuddy(m_findEdit);
+    auto* previous = new QToolButton(m_findBar);
+    previous->setObjectName(QStringLiteral("FindPreviousButton"));
+    previous->setText(QStringLiteral("Pre&vious"));
+    previous->setToolTip(QStringLiteral("Find the previous place (Shift+F3)"));
+    auto* next = new QToolButton(m_findBar);
+    next->setObjectName(QStringLiteral("FindNextButton"));
+    next->setText(QStringLiteral("Ne&xt"));
+    next->setToolTip(QStringLiteral("Find the next place (Enter, F3)"));
+    m_findStatus = new QLabel(m_findBar);
+    m_findStatus->setObjectName(QStringLiteral("FindStatus"));
+    auto* hide = new QToolButton(m_findBar);
+    hide->setObjectName(QStringLiteral("FindCloseButton"));
+    hide->setText(QStringLiteral("x"));
+    hide->setToolTip(QStringLiteral("Close the find bar (Esc)"));
+    row->addWidget(label);
+    row->addWidget(m_findEdit, 1);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addWidget(m_findStatus);
+    row->addStretch(1);
+    row->addWidget(hide);
+    m_findBar->hide();
+
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] {
+        // Enter finds onwards, Shift+Enter back.
+        find(!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));
+    });
+    connect(m_findEdit, &QLineEdit::textEdited, this, [this] {
+        m_finder.clear();
+        m_findStatus->clear();
+        m_view->setHighlight(-1, {});
+    });
+    connect(next, &QToolButton::clicked, this, &ReportPreview::findNext);
+    connect(previous, &QToolButton::clicked, this, &ReportPreview::findPrevious);
+    connect(hide, &QToolButton::clicked, this, [this] {
+        m_findBar->hide();
+        m_view->setHighlight(-1, {});
+        m_scroll->setFocus();
+    });
+    // Escape in the find bar closes the bar, not the preview.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_findBar, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, hide, &QToolButton::click);
+    return m_findBar;
+}
+
+void ReportPreview::showFind() {
+    m_findBar->show();
+    m_findEdit->setFocus();
+    m_findEdit->selectAll();
+}
+
+bool ReportPreview::findNext() { return find(true); }
+bool ReportPreview::findPrevious() { return find(false); }
+
+bool ReportPreview::find(bool forward) {
+    const QString text = m_findEdit->text();
+    if (text.isEmpty()) {
+        showFind();
+        return false;
+    }
+    if (text != m_finder.text() && !m_finder.search(m_report, text)) {
+        m_findStatus->setText(QStringLiteral("Not found"));
+        m_view->setHighlight(-1, {});
+        return false;
+    }
+    const TextHit* hit = forward ? m_finder.next(currentPage()) : m_finder.previous(currentPage());
+    if (!hit) {
+        m_findStatus->setText(QStringLiteral("Not found"));
+        return false;
+    }
+    showHit(*hit);
+    m_findStatus->setText(QStringLiteral("%1 of %2").arg(m_finder.currentIndex() + 1).arg(m_finder.hits().size()));
+    return true;
+}
+
+void ReportPreview::showHit(const TextHit& hit) {
+    setCurrentPage(hit.page);
+    m_view->setHighlight(hit.page, hit.rect);
+    const QRectF mark = m_view->dotsToPixels(hit.rect);
+    const QPoint centre = mark.center().toPoint();
+    // Room around the hit, so its line is not pressed against the window's edge.
+    m_scroll->ensureVisible(centre.x(), centre.y(), qMax(50, int(mark.width() / 2) + 20), qMax(50, int(mark.height() * 3)));
 }
 
 void ReportPreview::setCurrentPage(int page) {

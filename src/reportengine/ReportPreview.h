@@ -1,6 +1,6 @@
 #pragma once
-// The preview window: one page at a time with zoom and page navigation, printing through the
-// print dialog and export to PDF, HTML, plain text and CSV. It shows a prepared report and
+// The preview window: one page at a time with zoom and page navigation, find, printing through
+// the print dialog and export to PDF, HTML, plain text and CSV. It shows a prepared report and
 // never prepares again.
 //
 // The file and print dialogs and error messages go through replaceable hooks, so that a test
@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QToolButton;
 
@@ -34,6 +35,11 @@ public:
     qreal zoom() const { return m_zoom; }
     // The page's size on screen at zoom 1.
     QSizeF pageSizeAtFullZoom() const;
+    // Marks a found text on a page (dots on the page); an empty rectangle marks nothing.
+    void setHighlight(int page, const QRectF& dots);
+    const QRectF& highlight() const { return m_highlight; }
+    // A rectangle in dots on the shown page, in this widget's pixels.
+    QRectF dotsToPixels(const QRectF& dots) const;
 
     QSize sizeHint() const override;
 
@@ -44,6 +50,8 @@ private:
     const PreparedReport* m_report = nullptr;
     int m_page = 0;
     qreal m_zoom = 1.0;
+    int m_highlightPage = -1;
+    QRectF m_highlight;
 };
 
 // The preview's first size: 900 x 1000 pixels where the screen's work area has room, else
@@ -80,11 +88,20 @@ public slots:
     bool exportAs(reportengine::ExportFormat format);
     // Writes the export to path, telling the user when it fails.
     bool exportTo(reportengine::ExportFormat format, const QString& path);
+    // Shows the find bar with the cursor in its text box.
+    void showFind();
+    // Goes to the next or previous place where the find bar's text stands, marks it and
+    // scrolls it into view; false when the text is not in the report.
+    bool findNext();
+    bool findPrevious();
 
 private:
     void zoomChosen(int index);
     void updateControls();
     QToolButton* addButton(const QString& name, const QString& text, const QString& tip);
+    QWidget* makeFindBar();
+    bool find(bool forward);
+    void showHit(const TextHit& hit);
 
     PreparedReport m_report;
     ReportPageView* m_view = nullptr;
@@ -96,6 +113,10 @@ private:
     QToolButton* m_next = nullptr;
     QToolButton* m_last = nullptr;
     QWidget* m_toolbar = nullptr;
+    QWidget* m_findBar = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+    QLabel* m_findStatus = nullptr;
+    TextFinder m_finder;
     FileChooser m_chooseFile;
     PrintRunner m_print;
     MessageSink m_message;

@@ -9,6 +9,7 @@ std::unique_ptr<QObject> makeExpressionTest();
 std::unique_ptr<QObject> makeTemplateTest();
 std::unique_ptr<QObject> makePrepareTest();
 std::unique_ptr<QObject> makeOutputTest();
+std::unique_ptr<QObject> makePreviewTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeTemplateTest());
     tests.push_back(makePrepareTest());
     tests.push_back(makeOutputTest());
+    tests.push_back(makePreviewTest());
     int failed = 0;
     for (const auto& test : tests)
         failed += QTest::qExec(test.get(), argc, argv);
