@@ -1,5 +1,6 @@
 #include "reportengine/ReportPreview.h"
 
+#include "reportengine/PreparedReportFile.h"
 #include "reportengine/ReportPrinting.h"
 #include "reportengine/ReportRenderer.h"
 #include "reportengine/ReportUnits.h"
@@ -122,13 +123,15 @@ QSize previewWindowSize(const QSize& available)
 
 ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QDialog(parent), m_report(report) {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - ") + m_report.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     resize(screen ? previewWindowSize(screen->availableGeometry().size()) : QSize(900, 1000));
 
     m_chooseFile = [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    };
+    m_chooseOpen = [](QWidget* parent, const QString& caption, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     };
     m_print = [](const PreparedReport& prepared, QWidget* parent, QString* error) {
         return printWithDialog(prepared, parent, error);
@@ -142,6 +145,10 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
 
     QToolButton* printButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
     bar->addWidget(printButton);
+    QToolButton* openButton = addButton(QStringLiteral("OpenButton"), QStringLiteral("&Open"), QStringLiteral("Open a saved report"));
+    QToolButton* saveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("Sa&ve"), QStringLiteral("Save the report as it is, to open again later"));
+    bar->addWidget(openButton);
+    bar->addWidget(saveButton);
     bar->addSpacing(8);
     const struct {
         const char* name;
@@ -202,9 +209,13 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     layout->addWidget(makeFindBar());
     layout->addWidget(m_scroll, 1);
 
-    m_view->setReport(&m_report);
+    showReport(m_report);
 
     connect(printButton, &QToolButton::clicked, this, &ReportPreview::print);
+    connect(openButton, &QToolButton::clicked, this, &ReportPreview::openReport);
+    connect(saveButton, &QToolButton::clicked, this, &ReportPreview::saveReport);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &ReportPreview::openReport);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &ReportPreview::saveReport);
     connect(findButton, &QToolButton::clicked, this, &ReportPreview::showFind);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &ReportPreview::showFind);
     connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this, &ReportPreview::findNext);
@@ -400,16 +411,62 @@ bool ReportPreview::exportAs(ExportFormat format) {
         extension = QStringLiteral(".csv");
         break;
     }
-    QString base = m_report.title.isEmpty() ? m_report.templateName : m_report.title;
-    base = base.section(u'.', 0, 0).trimmed();
-    if (base.isEmpty())
-        base = QStringLiteral("Report");
-    QString path = m_chooseFile(this, caption, base + extension, filter);
+    QString path = m_chooseFile(this, caption, suggestedFileName() + extension, filter);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += extension;
     return exportTo(format, path);
+}
+
+QString ReportPreview::suggestedFileName() const {
+    QString base = m_report.title.isEmpty() ? m_report.templateName : m_report.title;
+    base = base.section(u'.', 0, 0).trimmed();
+    return base.isEmpty() ? QStringLiteral("Report") : base;
+}
+
+void ReportPreview::showReport(PreparedReport report) {
+    m_report = std::move(report);
+    setWindowTitle(m_report.title.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - ") + m_report.title);
+    m_finder.clear();
+    if (m_findStatus)
+        m_findStatus->clear();
+    m_view->setHighlight(-1, {});
+    m_view->setReport(&m_report);
+    m_scroll->verticalScrollBar()->setValue(0);
+    updateControls();
+}
+
+bool ReportPreview::saveReport() {
+    const QString extension = QStringLiteral(".") + QLatin1String(kSavedReportSuffix);
+    QString path = m_chooseFile(this, QStringLiteral("Save report"), suggestedFileName() + extension,
+                                QStringLiteral("Saved reports (*.%1)").arg(QLatin1String(kSavedReportSuffix)));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += extension;
+    QString error;
+    if (savePreparedReport(m_report, path, &error))
+        return true;
+    m_message(this, error);
+    return false;
+}
+
+bool ReportPreview::openReport() {
+    const QString path = m_chooseOpen(this, QStringLiteral("Open report"),
+                                      QStringLiteral("Saved reports (*.%1);;All files (*)").arg(QLatin1String(kSavedReportSuffix)));
+    return !path.isEmpty() && openReportFile(path);
+}
+
+bool ReportPreview::openReportFile(const QString& path) {
+    QString error;
+    std::optional<PreparedReport> opened = openPreparedReport(path, &error);
+    if (!opened) {
+        m_message(this, error);
+        return false;
+    }
+    showReport(std::move(*opened));
+    return true;
 }
 
 bool ReportPreview::exportTo(ExportFormat format, const QString& path) {

@@ -1,7 +1,7 @@
 #pragma once
 // The preview window: one page at a time with zoom and page navigation, find, printing through
-// the print dialog and export to PDF, HTML, plain text and CSV. It shows a prepared report and
-// never prepares again.
+// the print dialog, export to PDF, HTML, plain text and CSV, and saving and opening prepared
+// reports in the program's own file.
 //
 // The file and print dialogs and error messages go through replaceable hooks, so that a test
 // can drive the window without a person.
@@ -63,6 +63,7 @@ class ReportPreview : public QDialog {
 public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
                                               const QString& filter)>;
+    using OpenChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
     using PrintRunner = std::function<bool(const PreparedReport& report, QWidget* parent, QString* error)>;
     using MessageSink = std::function<void(QWidget* parent, const QString& message)>;
 
@@ -70,9 +71,11 @@ public:
 
     int currentPage() const { return m_view->page(); }  // 0-based
     int pageCount() const { return m_report.pageCount(); }
+    const PreparedReport& report() const { return m_report; }
     qreal zoom() const { return m_view->zoom(); }
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setOpenChooser(OpenChooser chooser) { m_chooseOpen = std::move(chooser); }
     void setPrintRunner(PrintRunner runner) { m_print = std::move(runner); }
     void setMessageSink(MessageSink sink) { m_message = std::move(sink); }
 
@@ -88,6 +91,12 @@ public slots:
     bool exportAs(reportengine::ExportFormat format);
     // Writes the export to path, telling the user when it fails.
     bool exportTo(reportengine::ExportFormat format, const QString& path);
+    // Asks for a file name and saves the prepared report in the program's own file.
+    bool saveReport();
+    // Asks for a saved report and shows it in place of the current one; a file that is not a
+    // saved report is refused with a message and the current report stays.
+    bool openReport();
+    bool openReportFile(const QString& path);
     // Shows the find bar with the cursor in its text box.
     void showFind();
     // Goes to the next or previous place where the find bar's text stands, marks it and
@@ -102,6 +111,8 @@ private:
     QWidget* makeFindBar();
     bool find(bool forward);
     void showHit(const TextHit& hit);
+    void showReport(PreparedReport report);
+    QString suggestedFileName() const;
 
     PreparedReport m_report;
     ReportPageView* m_view = nullptr;
@@ -118,6 +129,7 @@ private:
     QLabel* m_findStatus = nullptr;
     TextFinder m_finder;
     FileChooser m_chooseFile;
+    OpenChooser m_chooseOpen;
     PrintRunner m_print;
     MessageSink m_message;
 };

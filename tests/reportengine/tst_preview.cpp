@@ -1,10 +1,17 @@
-// The preview's own work on prepared pages: finding texts, and the window's find bar.
+// The preview's own work on prepared pages: finding texts, the saved report file, and the
+// window's find bar, open and save.
 #include "ReportFixtures.h"
 
 #include "reportengine/ReportEngine.h"
+#include "reportengine/PreparedReportFile.h"
 #include "reportengine/ReportPreview.h"
+#include "reportengine/ReportRenderer.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +22,32 @@
 
 using namespace reportengine;
 using namespace reportfixtures;
+
+namespace {
+
+QImage rendered(const PreparedReport& report, int page) {
+    QImage image(420, 594, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(2000);  // about 50 dpi: the whole page, small
+    image.setDotsPerMeterY(2000);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, report, page);
+    return image;
+}
+
+// The fixture's report with a picture on its first page, as a letter head would have.
+PreparedReport withPicture(PreparedReport report) {
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(20, 90, 160, 200));
+    PreparedItem item;
+    item.kind = PreparedItem::Kind::Image;
+    item.image = report.addImage(logo);
+    item.rect = QRectF(mmToDots(150), mmToDots(12), mmToDots(40), mmToDots(20));
+    report.pages.first().items << item;
+    return report;
+}
+
+}  // namespace
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -179,6 +212,135 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QVERIFY(preview.isVisible());
+    }
+
+    // A saved report opens as it was saved: the same pages, objects, fonts and pictures,
+    // painted alike.
+    void savedReportOpensAsItWas() {
+        const PreparedReport original = withPicture(m_engine.preparedReport());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Invoice.qvr");
+        QString error;
+        QVERIFY2(savePreparedReport(original, path, &error), qPrintable(error));
+        const std::optional<PreparedReport> opened = openPreparedReport(path, &error);
+        QVERIFY2(opened, qPrintable(error));
+        QCOMPARE(opened->title, original.title);
+        QCOMPARE(opened->templateName, original.templateName);
+        QCOMPARE(opened->pageCount(), original.pageCount());
+        QCOMPARE(opened->images.size(), 1);
+        QCOMPARE(opened->images.first(), original.images.first());
+        QCOMPARE(textsOf(*opened, "Name"), textsOf(original, "Name"));
+        QCOMPARE(textsOf(*opened, "PageNo"), textsOf(original, "PageNo"));
+        for (int p = 0; p < original.pageCount(); ++p) {
+            QCOMPARE(opened->pages.at(p).sizeMm, original.pages.at(p).sizeMm);
+            QCOMPARE(opened->pages.at(p).items.size(), original.pages.at(p).items.size());
+            QCOMPARE(rendered(*opened, p), rendered(original, p));
+        }
+        // Saving what was opened writes the same file again.
+        QCOMPARE(serializePreparedReport(*opened), serializePreparedReport(original));
+    }
+
+    // Files that are not a saved report of this program, or no longer whole, are refused
+    // with a message that says so.
+    void savedReportRefusesBadFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = serializePreparedReport(m_engine.preparedReport());
+        const QString notReport = QStringLiteral("%1 is not a saved report.");
+        const QString damaged = QStringLiteral("%1 is damaged and can not be opened.");
+        QTest::newRow("empty") << QByteArray() << notReport;
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj") << notReport;
+        QTest::newRow("a text") << QByteArray("Name,Amount\r\nSmith,12.50\r\n") << notReport;
+        QTest::newRow("the mark only") << good.left(8) << damaged;
+        QTest::newRow("cut short") << good.left(good.size() / 2) << damaged;
+        QByteArray changed = good;
+        changed[changed.size() - 20] = char(changed[changed.size() - 20] ^ 0x5a);
+        QTest::newRow("a byte changed") << changed << damaged;
+        QByteArray later = good;
+        later[9] = char(kSavedReportVersion + 1);  // the version follows the eight-byte mark
+        QTest::newRow("a later version") << later
+                                         << QStringLiteral("%1 was saved by a later version of the program and can not be opened here.");
+        QTest::newRow("more after the end") << good + QByteArray("extra") << damaged;
+    }
+
+    void savedReportRefusesBadFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.qvr");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QString error;
+        QVERIFY(!openPreparedReport(path, &error));
+        QCOMPARE(error, message.arg(path));
+    }
+
+    // A body whose checksum is right but whose contents point outside themselves (a font
+    // or picture that is not there, a count larger than the file) is refused, not read.
+    void savedReportRefusesInconsistentContents() {
+        PreparedReport report = m_engine.preparedReport();
+        report.pages.first().items.first().font = int(report.fonts.size()) + 3;
+        QString error;
+        QVERIFY(!deserializePreparedReport(serializePreparedReport(report), "x.qvr", &error));
+        QCOMPARE(error, QStringLiteral("x.qvr is damaged and can not be opened."));
+        report = m_engine.preparedReport();
+        report.pages.last().items.last().image = 0;  // the report has no pictures
+        QVERIFY(!deserializePreparedReport(serializePreparedReport(report), "x.qvr", &error));
+        report = m_engine.preparedReport();
+        report.pages.first().objects.first().itemCount = 100000;
+        QVERIFY(!deserializePreparedReport(serializePreparedReport(report), "x.qvr", &error));
+    }
+
+    void savingWhereItCanNotLeavesNoFile() {
+        QString error;
+        QVERIFY(!savePreparedReport(m_engine.preparedReport(), "/nonexistent/folder/x.qvr", &error));
+        QVERIFY(error.startsWith("Can not save the report as /nonexistent/folder/x.qvr"));
+        QVERIFY(!openPreparedReport("/nonexistent/folder/x.qvr", &error));
+        QVERIFY(error.startsWith("Can not open /nonexistent/folder/x.qvr"));
+    }
+
+    // Save and open in the window: the saved report opens in another preview as it was; a
+    // file that is not a saved report is refused and the report shown stays.
+    void previewSavesAndOpensReports() {
+        QTemporaryDir dir;
+        QStringList messages;
+        QString chosen = dir.filePath("Jobs");
+        ReportPreview first(m_engine.preparedReport());
+        first.setMessageSink([&](QWidget*, const QString& message) { messages << message; });
+        first.setFileChooser([&](QWidget*, const QString& caption, const QString& suggested, const QString& filter) {
+            messages << caption + "|" + suggested + "|" + filter;
+            return chosen;
+        });
+        first.findChild<QToolButton*>("SaveButton")->click();
+        QCOMPARE(messages, QStringList{"Save report|Test.qvr|Saved reports (*.qvr)"});
+        QVERIFY(QFile::exists(dir.filePath("Jobs.qvr")));
+        messages.clear();
+
+        PreparedReport other;
+        other.title = "Other";
+        other.pages << PreparedPage{QSizeF(148, 210), {}, {}};
+        ReportPreview second(other);
+        second.setMessageSink([&](QWidget*, const QString& message) { messages << message; });
+        QString toOpen = dir.filePath("Jobs.qvr");
+        second.setOpenChooser([&](QWidget*, const QString&, const QString&) { return toOpen; });
+        second.findChild<QToolButton*>("OpenButton")->click();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(second.pageCount(), m_engine.preparedReport().pageCount());
+        QCOMPARE(second.windowTitle(), QStringLiteral("Preview - Test"));
+        QCOMPARE(rendered(second.report(), 1), rendered(m_engine.preparedReport(), 1));
+
+        toOpen = dir.filePath("notes.txt");
+        QFile text(toOpen);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a report");
+        text.close();
+        second.lastPage();
+        second.findChild<QToolButton*>("OpenButton")->click();
+        QCOMPARE(messages, QStringList{toOpen + " is not a saved report."});
+        QCOMPARE(second.pageCount(), m_engine.preparedReport().pageCount());
+        QCOMPARE(second.currentPage(), second.pageCount() - 1);
     }
 
 private:
