@@ -6,6 +6,7 @@
 #include "reportengine/ReportUnits.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -32,6 +33,19 @@ struct ZoomChoice {
     const char* text;
     qreal zoom;  // 0: fit the width, -1: fit the whole page
 };
+
+// The last export of this run, which quick export repeats.
+struct LastExport {
+    bool made = false;
+    ExportFormat format = ExportFormat::Pdf;
+    QString folder;
+    QString suffix;
+};
+
+LastExport& lastExport() {
+    static LastExport last;
+    return last;
+}
 
 const ZoomChoice kZoomChoices[] = {
     {"50%", 0.5}, {"75%", 0.75}, {"100%", 1.0}, {"150%", 1.5}, {"200%", 2.0}, {"Page width", 0.0}, {"Whole page", -1.0},
@@ -146,7 +160,7 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     QToolButton* printButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
     bar->addWidget(printButton);
     QToolButton* openButton = addButton(QStringLiteral("OpenButton"), QStringLiteral("&Open"), QStringLiteral("Open a saved report"));
-    QToolButton* saveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("Sa&ve"), QStringLiteral("Save the report as it is, to open again later"));
+    QToolButton* saveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("S&ave"), QStringLiteral("Save the report as it is, to open again later"));
     bar->addWidget(openButton);
     bar->addWidget(saveButton);
     bar->addSpacing(8);
@@ -167,6 +181,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
         connect(button, &QToolButton::clicked, this, [this, format] { exportAs(format); });
         bar->addWidget(button);
     }
+    m_quickExport = addButton(QStringLiteral("QuickExportButton"), QStringLiteral("&Quick export"), QString());
+    connect(m_quickExport, &QToolButton::clicked, this, &ReportPreview::quickExport);
+    bar->addWidget(m_quickExport);
     bar->addSpacing(8);
 
     m_zoomCombo = new QComboBox(m_toolbar);
@@ -192,6 +209,10 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     QToolButton* findButton = addButton(QStringLiteral("FindButton"), QStringLiteral("F&ind"), QStringLiteral("Find a text in the report (Ctrl+F)"));
     bar->addWidget(findButton);
     bar->addStretch(1);
+    m_exportStatus = new QLabel(m_toolbar);
+    m_exportStatus->setObjectName(QStringLiteral("ExportStatus"));
+    m_exportStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(m_exportStatus);
     QToolButton* closeButton = addButton(QStringLiteral("CloseButton"), QStringLiteral("&Close"), QStringLiteral("Close the preview"));
     bar->addWidget(closeButton);
 
@@ -210,6 +231,7 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     layout->addWidget(m_scroll, 1);
 
     showReport(m_report);
+    updateQuickExport();
 
     connect(printButton, &QToolButton::clicked, this, &ReportPreview::print);
     connect(openButton, &QToolButton::clicked, this, &ReportPreview::openReport);
@@ -247,7 +269,7 @@ QWidget* ReportPreview::makeFindBar() {
     m_findBar->setObjectName(QStringLiteral("FindBar"));
     auto* row = new QHBoxLayout(m_findBar);
     row->setContentsMargins(4, 0, 4, 4);
-    auto* label = new QLabel(QStringLiteral("Fi&nd:"), m_findBar);
+    auto* label = new QLabel(QStringLiteral("Find:"), m_findBar);
     m_findEdit = new QLineEdit(m_findBar);
     m_findEdit->setObjectName(QStringLiteral("FindEdit"));
     m_findEdit->setClearButtonEnabled(true);
@@ -258,7 +280,7 @@ QWidget* ReportPreview::makeFindBar() {
     previous->setToolTip(QStringLiteral("Find the previous place (Shift+F3)"));
     auto* next = new QToolButton(m_findBar);
     next->setObjectName(QStringLiteral("FindNextButton"));
-    next->setText(QStringLiteral("Ne&xt"));
+    next->setText(QStringLiteral("&Next"));
     next->setToolTip(QStringLiteral("Find the next place (Enter, F3)"));
     m_findStatus = new QLabel(m_findBar);
     m_findStatus->setObjectName(QStringLiteral("FindStatus"));
@@ -471,10 +493,43 @@ bool ReportPreview::openReportFile(const QString& path) {
 
 bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
     QString error;
-    if (exportReport(m_report, format, path, &error))
-        return true;
-    m_message(this, error);
-    return false;
+    if (!exportReport(m_report, format, path, &error)) {
+        m_message(this, error);
+        return false;
+    }
+    const QFileInfo written(path);
+    lastExport() = LastExport{true, format, written.absolutePath(), written.suffix()};
+    m_exportStatus->setText(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(written.absoluteFilePath())));
+    updateQuickExport();
+    return true;
+}
+
+QString quickExportPath(const QString& folder, const QString& base, const QString& suffix,
+                        const std::function<bool(const QString& path)>& taken) {
+    const QDir dir(folder);
+    const QString dotted = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
+    QString path = dir.filePath(base + dotted);
+    for (int n = 2; taken(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(dotted));
+    return path;
+}
+
+bool ReportPreview::quickExport() {
+    const LastExport last = lastExport();
+    if (!last.made)
+        return exportAs(ExportFormat::Pdf);
+    const QString path = quickExportPath(last.folder, suggestedFileName(), last.suffix,
+                                         [](const QString& candidate) { return QFileInfo::exists(candidate); });
+    return exportTo(last.format, path);
+}
+
+void ReportPreview::forgetLastExport() { lastExport() = LastExport{}; }
+
+void ReportPreview::updateQuickExport() {
+    const LastExport& last = lastExport();
+    m_quickExport->setToolTip(last.made ? QStringLiteral("Export again as .%1 into %2")
+                                              .arg(last.suffix, QDir::toNativeSeparators(last.folder))
+                                        : QStringLiteral("Export to a PDF file"));
 }
 
 }  // namespace reportengine

@@ -58,6 +58,11 @@ private:
 // as much as fits in it with the window's frame, so the page and its scroll bars stay in reach.
 QSize previewWindowSize(const QSize& available);
 
+// Where quick export writes: `base.suffix` in the folder, or the first of "base (2).suffix",
+// "base (3).suffix" ... that is not taken, so an earlier export is never overwritten.
+QString quickExportPath(const QString& folder, const QString& base, const QString& suffix,
+                        const std::function<bool(const QString& path)>& taken);
+
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -91,6 +96,12 @@ public slots:
     bool exportAs(reportengine::ExportFormat format);
     // Writes the export to path, telling the user when it fails.
     bool exportTo(reportengine::ExportFormat format, const QString& path);
+    // The last kind of export again, in one click: into the folder of the last export under
+    // the report's name. Before any export it asks like the export buttons, for a PDF.
+    bool quickExport();
+    // Quick export remembers the last export for the whole run; tests start afresh.
+    static void forgetLastExport();
+
     // Asks for a file name and saves the prepared report in the program's own file.
     bool saveReport();
     // Asks for a saved report and shows it in place of the current one; a file that is not a
@@ -113,6 +124,7 @@ private:
     void showHit(const TextHit& hit);
     void showReport(PreparedReport report);
     QString suggestedFileName() const;
+    void updateQuickExport();
 
     PreparedReport m_report;
     ReportPageView* m_view = nullptr;
@@ -127,6 +139,8 @@ private:
     QWidget* m_findBar = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QLabel* m_findStatus = nullptr;
+    QToolButton* m_quickExport = nullptr;
+    QLabel* m_exportStatus = nullptr;
     TextFinder m_finder;
     FileChooser m_chooseFile;
     OpenChooser m_chooseOpen;

@@ -4,6 +4,7 @@
 
 #include "reportengine/ReportEngine.h"
 #include "reportengine/PreparedReportFile.h"
+#include "reportengine/ReportExport.h"
 #include "reportengine/ReportPreview.h"
 #include "reportengine/ReportRenderer.h"
 
@@ -341,6 +342,77 @@ private slots:
         QCOMPARE(messages, QStringList{toOpen + " is not a saved report."});
         QCOMPARE(second.pageCount(), m_engine.preparedReport().pageCount());
         QCOMPARE(second.currentPage(), second.pageCount() - 1);
+    }
+
+    void quickExportNeverOverwrites_data() {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList{} << "pdf" << "/out/Invoice.pdf";
+        QTest::newRow("taken") << QStringList{"/out/Invoice.pdf"} << "pdf" << "/out/Invoice (2).pdf";
+        QTest::newRow("taken twice") << QStringList{"/out/Invoice.pdf", "/out/Invoice (2).pdf"} << "pdf" << "/out/Invoice (3).pdf";
+        QTest::newRow("another kind taken") << QStringList{"/out/Invoice.csv"} << "xlsx" << "/out/Invoice.xlsx";
+        QTest::newRow("no suffix") << QStringList{"/out/Invoice"} << "" << "/out/Invoice (2)";
+    }
+
+    void quickExportNeverOverwrites() {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, suffix);
+        QFETCH(QString, expected);
+        QCOMPARE(quickExportPath("/out", "Invoice", suffix, [&](const QString& path) { return taken.contains(path); }), expected);
+    }
+
+    // Quick export repeats the last export of the run, from any preview, in one click: the
+    // same kind into the same folder under the report's own name. Before any export it asks
+    // for a PDF file.
+    void quickExportRepeatsTheLastExport() {
+        ReportPreview::forgetLastExport();
+        QTemporaryDir dir;
+        QStringList asked;
+        QString chosen;
+        auto hooks = [&](ReportPreview& preview) {
+            preview.setFileChooser([&](QWidget*, const QString& caption, const QString&, const QString&) {
+                asked << caption;
+                return chosen;
+            });
+            preview.setMessageSink([&](QWidget*, const QString& message) { asked << message; });
+        };
+        {
+            ReportPreview preview(m_engine.preparedReport());
+            hooks(preview);
+            chosen.clear();  // the user cancels
+            QVERIFY(!preview.quickExport());
+            QCOMPARE(asked, QStringList{"Export to PDF"});
+            chosen = dir.filePath("first.txt");
+            preview.findChild<QToolButton*>("ExportTextButton")->click();
+            QVERIFY(QFile::exists(chosen));
+        }
+        asked.clear();
+        PreparedReport invoice = m_engine.preparedReport();
+        invoice.title = "Invoice 260101";
+        ReportPreview preview(invoice);
+        hooks(preview);
+        auto* quick = preview.findChild<QToolButton*>("QuickExportButton");
+        QVERIFY(quick);
+        QVERIFY(quick->toolTip().contains(".txt"));
+        quick->click();
+        quick->click();
+        QVERIFY(asked.isEmpty());
+        QFile once(dir.filePath("Invoice 260101.txt"));
+        QVERIFY(once.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(once.readAll()), reportToPlainText(invoice));
+        QVERIFY(QFile::exists(dir.filePath("Invoice 260101 (2).txt")));
+        QVERIFY(preview.findChild<QLabel*>("ExportStatus")->text().endsWith("Invoice 260101 (2).txt"));
+
+        // A failed export is told and is not remembered as the last one.
+        chosen = "/nonexistent/folder/x.csv";
+        preview.findChild<QToolButton*>("ExportCsvButton")->click();
+        QCOMPARE(asked.size(), 2);
+        asked.clear();
+        quick->click();
+        QVERIFY(asked.isEmpty());
+        QVERIFY(QFile::exists(dir.filePath("Invoice 260101 (3).txt")));
+        ReportPreview::forgetLastExport();
     }
 
 private:
