@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libbenchmark-dev pxlib-dev libsqlite3-dev libpq-dev
+  libxlsxwriter-dev libshp-dev unzip
   postgresql
   fontconfig fonts-dejavu-core
 )

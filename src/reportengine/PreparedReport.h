@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 
 namespace reportengine {
 
@@ -37,6 +38,10 @@ struct PreparedItem {
     QString text;            // Text
 };
 
+// What kind of value an object shows when its whole text is one value (a field, a total, a
+// row or page number), so that exports to spreadsheets and tables can keep it typed.
+enum class PreparedValueKind : quint8 { Text, Number, Money, Date, DateTime, Logical };
+
 struct PreparedObject {
     QString name;
     ObjectKind kind = ObjectKind::Memo;
@@ -48,6 +53,13 @@ struct PreparedObject {
     bool printable = true;
     int firstItem = 0;
     int itemCount = 0;
+    // The value behind the text, when the text is exactly one value; invalid otherwise (a
+    // fixed text, several values, a text the program set, an empty field). A text value is
+    // kept whole, as it was before the box wrapped it into lines.
+    QVariant value;
+    PreparedValueKind valueKind = PreparedValueKind::Text;
+    qint8 decimals = -1;     // Number, Money: places the template's format shows; -1 as it comes
+    bool grouping = false;   // Number: thousands separated
 };
 
 struct PreparedPage {

@@ -2,6 +2,7 @@
 
 #include "reportengine/ReportPrinting.h"
 #include "reportengine/ReportRenderer.h"
+#include "reportengine/ReportSheetExport.h"
 #include "reportengine/ReportUnits.h"
 
 #include <QBuffer>
@@ -265,6 +266,14 @@ bool exportReport(const PreparedReport& report, ExportFormat format, const QStri
     case ExportFormat::Csv:
         file.write(reportToCsv(report).toUtf8());
         break;
+    case ExportFormat::Xlsx:
+    case ExportFormat::Dbf: {
+        QByteArray bytes;
+        ok = format == ExportFormat::Xlsx ? reportToXlsx(report, &bytes, error) : reportToDbf(report, &bytes, error);
+        if (ok)
+            file.write(bytes);
+        break;
+    }
     }
     if (!ok) {
         file.cancelWriting();

@@ -1,5 +1,6 @@
 #pragma once
-// Exports of a prepared report: PDF, HTML, plain text and CSV. All read the prepared pages;
+// Exports of a prepared report: PDF, HTML, plain text, CSV, spreadsheet and DBF table (the
+// last two in ReportSheetExport). All read the prepared pages;
 // none prepares again. Objects marked not printable are left out, as on paper.
 
 #include "reportengine/PreparedReport.h"
@@ -10,7 +11,7 @@ class QIODevice;
 
 namespace reportengine {
 
-enum class ExportFormat { Pdf, Html, PlainText, Csv };
+enum class ExportFormat { Pdf, Html, PlainText, Csv, Xlsx, Dbf };
 
 // PDF through the same renderer as the printer, one PDF page per prepared page.
 bool exportPdf(const PreparedReport& report, QIODevice* device, QString* error = nullptr);

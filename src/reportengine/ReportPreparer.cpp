@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -36,6 +37,10 @@ struct LaidOutObject {
     bool deferredRich = false;
     bool checked = false;
     QImage picture;
+    QVariant value;           // the one value the text shows, for typed exports
+    PreparedValueKind valueKind = PreparedValueKind::Text;
+    qint8 decimals = -1;
+    bool grouping = false;
 };
 
 struct LaidOutBand {
@@ -276,6 +281,87 @@ private:
         return out;
     }
 
+    // When the whole text is one value, keeps it with its kind so that spreadsheet and table
+    // exports can write a number, an amount of money or a date rather than its printed text.
+    void keepValue(LaidOutObject* lo, const ReportText& text, const QList<QPair<int, double>>* pending) const {
+        if (text.segments().size() != 1)
+            return;
+        const TextSegment& segment = text.segments().first();
+        QVariant value;
+        switch (segment.kind) {
+        case TextSegment::Kind::Field:
+            value = fieldValue(segment);
+            break;
+        case TextSegment::Kind::Sum:
+            value = total(segment.accumulator, pending);
+            break;
+        case TextSegment::Kind::PageNumber:
+            value = m_pageIndex + 1;
+            break;
+        case TextSegment::Kind::Row:
+            value = m_rowNumber;
+            break;
+        default:
+            return;
+        }
+        const ValueFormat& format = segment.format;
+        const QMetaType::Type type = QMetaType::Type(value.typeId());
+        switch (type) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (format.kind == ValueFormat::Kind::Currency) {
+                lo->valueKind = PreparedValueKind::Money;
+                lo->decimals = 2;
+            } else if (format.kind == ValueFormat::Kind::Number) {
+                // A number printed with a currency sign ("£#,##0.00") is an amount of money.
+                static const QRegularExpression currencySign(QStringLiteral("\\p{Sc}"));
+                const bool money = (format.prefix + format.suffix).contains(currencySign);
+                lo->valueKind = money ? PreparedValueKind::Money : PreparedValueKind::Number;
+                lo->decimals = qint8(qMin(format.decimals, 15));
+                lo->grouping = format.grouping;
+            } else if (format.kind == ValueFormat::Kind::None) {
+                lo->valueKind = PreparedValueKind::Number;
+                lo->decimals = type == QMetaType::Double || type == QMetaType::Float ? -1 : 0;
+            } else {
+                return;  // a number shown as a date or a word stays text
+            }
+            break;
+        case QMetaType::QDate:
+            if (!value.toDate().isValid())
+                return;
+            lo->valueKind = PreparedValueKind::Date;
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime moment = value.toDateTime();
+            if (!moment.isValid())
+                return;
+            const bool dateOnly = format.kind == ValueFormat::Kind::ShortDate || format.kind == ValueFormat::Kind::LongDate ||
+                                  (format.kind == ValueFormat::Kind::None && moment.time() == QTime(0, 0));
+            lo->valueKind = dateOnly ? PreparedValueKind::Date : PreparedValueKind::DateTime;
+            if (dateOnly)
+                value = moment.date();
+            break;
+        }
+        case QMetaType::Bool:
+            if (format.kind != ValueFormat::Kind::None)
+                return;  // "Yes;No" and the like print words the user chose
+            lo->valueKind = PreparedValueKind::Logical;
+            break;
+        case QMetaType::QString:
+            // The whole text, before the box wrapped it into lines.
+            if (format.kind != ValueFormat::Kind::None || value.toString().isEmpty())
+                return;
+            break;
+        default:
+            return;
+        }
+        lo->value = value;
+    }
+
     // ---- laying out one band ------------------------------------------------------------
 
     void layoutText(LaidOutObject* lo, const ReportObject& object, const ObjectPlan& plan,
@@ -298,6 +384,8 @@ private:
         } else {
             content = evaluate(object.text, pending);
         }
+        if (!plan.textSet && !rich)
+            keepValue(lo, object.text, pending);
         if (content.contains(kPageCountMarker)) {
             lo->deferred = true;
             lo->deferredText = content;
@@ -756,6 +844,10 @@ private:
         po.printable = plan.printable;
         po.checked = lo.checked;
         po.firstItem = int(items->size());
+        po.value = lo.value;
+        po.valueKind = lo.valueKind;
+        po.decimals = lo.decimals;
+        po.grouping = lo.grouping;
 
         auto add = [&](PreparedItem item) {
             item.printable = plan.printable;

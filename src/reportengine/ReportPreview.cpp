@@ -174,6 +174,8 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
         {"ExportHtmlButton", "&HTML", "Export to an HTML file", ExportFormat::Html},
         {"ExportTextButton", "&Text", "Export to a plain text file", ExportFormat::PlainText},
         {"ExportCsvButton", "C&SV", "Export to a CSV file", ExportFormat::Csv},
+        {"ExportXlsxButton", "E&xcel", "Export to a spreadsheet (.xlsx)", ExportFormat::Xlsx},
+        {"ExportDbfButton", "&DBF", "Export the list to a DBF table", ExportFormat::Dbf},
     };
     for (const auto& e : exports) {
         QToolButton* button = addButton(QString::fromLatin1(e.name), QString::fromLatin1(e.text), QString::fromLatin1(e.tip));
@@ -431,6 +433,16 @@ bool ReportPreview::exportAs(ExportFormat format) {
         caption = QStringLiteral("Export to CSV");
         filter = QStringLiteral("CSV files (*.csv)");
         extension = QStringLiteral(".csv");
+        break;
+    case ExportFormat::Xlsx:
+        caption = QStringLiteral("Export to spreadsheet");
+        filter = QStringLiteral("Excel workbooks (*.xlsx)");
+        extension = QStringLiteral(".xlsx");
+        break;
+    case ExportFormat::Dbf:
+        caption = QStringLiteral("Export to DBF");
+        filter = QStringLiteral("DBF tables (*.dbf)");
+        extension = QStringLiteral(".dbf");
         break;
     }
     QString path = m_chooseFile(this, caption, suggestedFileName() + extension, filter);

@@ -1,7 +1,7 @@
 #pragma once
 // The preview window: one page at a time with zoom and page navigation, find, printing through
-// the print dialog, export to PDF, HTML, plain text and CSV, and saving and opening prepared
-// reports in the program's own file.
+// the print dialog, export to PDF, HTML, plain text, CSV, spreadsheet and DBF, and saving and
+// opening prepared reports in the program's own file.
 //
 // The file and print dialogs and error messages go through replaceable hooks, so that a test
 // can drive the window without a person.

@@ -10,6 +10,7 @@ std::unique_ptr<QObject> makeTemplateTest();
 std::unique_ptr<QObject> makePrepareTest();
 std::unique_ptr<QObject> makeOutputTest();
 std::unique_ptr<QObject> makePreviewTest();
+std::unique_ptr<QObject> makeSheetExportTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     tests.push_back(makePrepareTest());
     tests.push_back(makeOutputTest());
     tests.push_back(makePreviewTest());
+    tests.push_back(makeSheetExportTest());
     int failed = 0;
     for (const auto& test : tests)
         failed += QTest::qExec(test.get(), argc, argv);

@@ -1,11 +1,13 @@
 // render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR] [--workstation ID]
 //                [--rnr-list N] [--title TEXT] [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]
 //                [--hide-inscription] [--mark ITEM [--count N] [--from DATE --to DATE]]
+//                [--format pdf|xlsx|dbf]
 //
 // Runs the report host for one document kind over the embedded database of a data folder
 // (the current order is ORDERNO, else the first order) and writes what it would print to
-// OUT.pdf. --set, --show and --hide act on the template's named objects after the kind's own
-// steps, as a document's program would, so a template can be tried in each of its states.
+// OUT.pdf, or with --format to a spreadsheet or (for a list) a DBF table. --set, --show and
+// --hide act on the template's named objects after the kind's own steps, as a document's
+// program would, so a template can be tried in each of its states.
 // --hide-inscription leaves the inscription off the invoice. --mark chooses the orders of a
 // job list as the job list printing does (ITEM 0 to 4: all active, first N, last N, active
 // due between the dates, all due between them; dates as dd/mm/yyyy) and titles it so.
@@ -57,7 +59,8 @@ int usage()
     std::fputs("usage: render-report DATAFOLDER KIND OUT.pdf [--order ORDERNO] [--templates DIR]\n"
                "                     [--workstation ID] [--rnr-list N] [--title TEXT]\n"
                "                     [--set OBJECT=TEXT] [--show OBJECT] [--hide OBJECT]\n"
-               "                     [--hide-inscription] [--mark ITEM [--count N] [--from DATE --to DATE]]\n",
+               "                     [--hide-inscription] [--mark ITEM [--count N] [--from DATE --to DATE]]\n"
+               "                     [--format pdf|xlsx|dbf]\n",
                stderr);
     return 2;
 }
@@ -78,6 +81,7 @@ int main(int argc, char** argv)
     int rnrList = 1, markItem = -1, markCount = 10;
     bool hideInscription = false, titled = false;
     QString from, to;
+    reportengine::ExportFormat format = reportengine::ExportFormat::Pdf;
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -104,6 +108,17 @@ int main(int argc, char** argv)
             from = args.at(++i);
         else if (a == QLatin1String("--to") && hasValue)
             to = args.at(++i);
+        else if (a == QLatin1String("--format") && hasValue) {
+            const QString name = args.at(++i).toLower();
+            if (name == QLatin1String("pdf"))
+                format = reportengine::ExportFormat::Pdf;
+            else if (name == QLatin1String("xlsx"))
+                format = reportengine::ExportFormat::Xlsx;
+            else if (name == QLatin1String("dbf"))
+                format = reportengine::ExportFormat::Dbf;
+            else
+                return usage();
+        }
         else if (a == QLatin1String("--set") && hasValue && args.at(i + 1).contains(QLatin1Char('='))) {
             const QString change = args.at(++i);  // OBJECT=TEXT; "\n" in TEXT breaks the line
             g_changes.texts << qMakePair(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
@@ -164,12 +179,7 @@ int main(int argc, char** argv)
         bool written = false;
         const QString out = positional.at(2);
         host.setPrinter([&](const reportengine::PreparedReport& report, QString* error) {
-            QFile file(out);
-            if (!file.open(QIODevice::WriteOnly)) {
-                *error = file.errorString();
-                return false;
-            }
-            written = reportengine::exportPdf(report, &file, error);
+            written = reportengine::exportReport(report, format, out, error);
             if (written)
                 err << out << ": " << report.pageCount() << " page(s)" << Qt::endl;
             return written;
