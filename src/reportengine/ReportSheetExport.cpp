@@ -29,7 +29,7 @@ bool isCellObject(const PreparedObject& object) {
 }
 
 // The objects of each placed band on a page, band by band down the page, each band's objects
-// row by row (to the millimetre) and then from left to right.
+// from top to bottom and then from left to right.
 QList<QList<const PreparedObject*>> bandsOf(const PreparedPage& page, bool dataOnly) {
     QMap<int, QList<const PreparedObject*>> bands;  // band serials grow down the page
     for (const PreparedObject& object : page.objects) {
@@ -39,9 +39,7 @@ QList<QList<const PreparedObject*>> bandsOf(const PreparedPage& page, bool dataO
     QList<QList<const PreparedObject*>> out;
     for (QList<const PreparedObject*>& objects : bands) {
         std::stable_sort(objects.begin(), objects.end(), [](const PreparedObject* a, const PreparedObject* b) {
-            const auto rowA = std::lround(dotsToMm(a->rect.top()));
-            const auto rowB = std::lround(dotsToMm(b->rect.top()));
-            return rowA != rowB ? rowA < rowB : a->rect.left() < b->rect.left();
+            return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
         });
         out << objects;
     }
@@ -61,7 +59,6 @@ bool hasTypedValue(const PreparedObject& object) {
 }
 
 long leftMm(const PreparedObject& object) { return std::lround(dotsToMm(object.rect.left())); }
-long topMm(const PreparedObject& object) { return std::lround(dotsToMm(object.rect.top())); }
 
 bool readFile(const QString& path, QByteArray* out, QString* error) {
     QFile file(path);
@@ -242,14 +239,19 @@ bool writeXlsxFile(const PreparedReport& report, const QString& path, QString* e
         if (p > 0 && row > 0 && int(breaks.size()) < kMaxPageBreaks)
             breaks.push_back(row);
         for (const QList<const PreparedObject*>& band : bandsOf(report.pages.at(p), false)) {
-            long rowTop = LONG_MIN;
+            // Objects side by side share a row: those that start above the middle of the row's
+            // first object (a tick box centred beside a text starts a little lower).
+            const PreparedObject* rowFirst = nullptr;
             QHash<lxw_col_t, const PreparedObject*> taken;
             for (const PreparedObject* object : band) {
-                if (rowTop != LONG_MIN && (topMm(*object) != rowTop || taken.contains(columnOf.value(leftMm(*object))))) {
+                const bool below = rowFirst && object->rect.top() >= rowFirst->rect.center().y();
+                if (rowFirst && (below || taken.contains(columnOf.value(leftMm(*object))))) {
                     ++row;
                     taken.clear();
+                    rowFirst = nullptr;
                 }
-                rowTop = topMm(*object);
+                if (!rowFirst)
+                    rowFirst = object;
                 if (row >= kMaxSheetRows) {
                     if (error)
                         *error = QStringLiteral("The report has more rows than a spreadsheet can hold.");
@@ -263,7 +265,7 @@ bool writeXlsxFile(const PreparedReport& report, const QString& path, QString* e
                 if (failure != LXW_NO_ERROR)
                     break;
             }
-            if (rowTop != LONG_MIN)
+            if (rowFirst)
                 ++row;
         }
     }
