@@ -180,23 +180,47 @@ lxw_error writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Pr
 }
 
 bool writeXlsxFile(const PreparedReport& report, const QString& path, QString* error) {
-    // Columns: every left edge an object starts at, to the millimetre.
+    // Columns: every left edge a text starts at, to the millimetre. A tick box lying within the
+    // text just left of it (its heading) shares that text's column; any other starts its own.
     QList<long> lefts;
     QHash<long, double> widest;  // left edge -> widest object starting there, mm
+    auto addColumn = [&](long left, double widthMm) {
+        if (!widest.contains(left))
+            lefts << left;
+        widest[left] = qMax(widest.value(left), widthMm);
+    };
     for (const PreparedPage& page : report.pages) {
         for (const PreparedObject& object : page.objects) {
-            if (!isCellObject(object))
-                continue;
-            const long left = leftMm(object);
-            if (!widest.contains(left))
-                lefts << left;
-            widest[left] = qMax(widest.value(left), dotsToMm(object.rect.width()));
+            if (isCellObject(object) && object.kind != ObjectKind::CheckBox)
+                addColumn(leftMm(object), dotsToMm(object.rect.width()));
         }
     }
     std::sort(lefts.begin(), lefts.end());
-    QHash<long, lxw_col_t> columnOf;
+    const QList<long> textLefts = lefts;
+    QHash<long, long> boxColumn;  // a tick box's left edge -> the left edge of its column
+    for (const PreparedPage& page : report.pages) {
+        for (const PreparedObject& object : page.objects) {
+            if (!isCellObject(object) || object.kind != ObjectKind::CheckBox || boxColumn.contains(leftMm(object)))
+                continue;
+            const long left = leftMm(object);
+            const double right = dotsToMm(object.rect.right());
+            auto next = std::upper_bound(textLefts.begin(), textLefts.end(), left);
+            if (next != textLefts.begin() && right <= *(next - 1) + widest.value(*(next - 1)) + 0.5) {
+                boxColumn.insert(left, *(next - 1));
+            } else {
+                boxColumn.insert(left, left);
+                addColumn(left, dotsToMm(object.rect.width()));
+            }
+        }
+    }
+    std::sort(lefts.begin(), lefts.end());
+    QHash<long, lxw_col_t> columnAt;
     for (int i = 0; i < lefts.size(); ++i)
-        columnOf.insert(lefts.at(i), lxw_col_t(i));
+        columnAt.insert(lefts.at(i), lxw_col_t(i));
+    auto columnOf = [&](const PreparedObject& object) {
+        const long left = leftMm(object);
+        return columnAt.value(object.kind == ObjectKind::CheckBox ? boxColumn.value(left, left) : left);
+    };
 
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
     if (!book) {
@@ -245,7 +269,7 @@ bool writeXlsxFile(const PreparedReport& report, const QString& path, QString* e
             QHash<lxw_col_t, const PreparedObject*> taken;
             for (const PreparedObject* object : band) {
                 const bool below = rowFirst && object->rect.top() >= rowFirst->rect.center().y();
-                if (rowFirst && (below || taken.contains(columnOf.value(leftMm(*object))))) {
+                if (rowFirst && (below || taken.contains(columnOf(*object)))) {
                     ++row;
                     taken.clear();
                     rowFirst = nullptr;
@@ -258,7 +282,7 @@ bool writeXlsxFile(const PreparedReport& report, const QString& path, QString* e
                     workbook_close(book);
                     return false;
                 }
-                const lxw_col_t col = columnOf.value(leftMm(*object));
+                const lxw_col_t col = columnOf(*object);
                 taken.insert(col, object);
                 const bool multiLine = !hasTypedValue(*object) && wholeText(*object).contains(u'\n');
                 failure = writeCell(sheet, row, col, *object, formats.forObject(*object, multiLine));

@@ -141,14 +141,15 @@ class SheetExportTest : public QObject {
         const QString title = band("reportTitle", 10, memo("Title", 0, 0, 190, 8, "Job list"));
         const QString header = band("pageHeader", 6,
                                     memo("HOrder", 0, 0, 20, 5, "Order No.") + memo("HName", 20, 0, 60, 5, "Name") +
-                                        memo("HDue", 80, 0, 25, 5, "Due") + memo("HBalance", 105, 0, 30, 5, "Balance"));
+                                        memo("HDue", 80, 0, 25, 5, "Due") + memo("HBalance", 105, 0, 30, 5, "Balance") +
+                                        memo("HPaid", 188, 0, 10, 5, "Paid"));
         const QString data = band("masterData", 6,
                                   memo("OrderNo", 0, 0, 20, 5, "[Jobs.OrderNo]") + memo("Name", 20, 0, 60, 5, "[Jobs.Name]") +
                                       memo("DueDate", 80, 0, 25, 5, "[Jobs.DueDate|dd/mm/yyyy]") +
                                       memo("Balance", 105, 0, 30, 5, "[Jobs.Balance|£#,##0.00]") +
                                       memo("Stones", 135, 0, 15, 5, "[Jobs.Stones]") +
                                       memo("Note", 150, 0, 40, 5, "Ref [Jobs.OrderNo]") +
-                                      "<checkbox name=\"Paid\" x=\"190\" y=\"0\" width=\"4\" height=\"4\"><text>[Jobs.Paid]</text></checkbox>\n",
+                                      "<checkbox name=\"Paid\" x=\"191\" y=\"0.5\" width=\"4\" height=\"4\"><text>[Jobs.Paid]</text></checkbox>\n",
                                   "dataset=\"Jobs\"");
         const QString summary = band("summary", 8, memo("Total", 105, 1, 30, 6, "[SUM(Jobs.Balance)|currency]"));
         return reportXml("<dataset name=\"Jobs\" table=\"Jobs.DB\"/>", title + header + data + summary + pageFooter());
@@ -202,6 +203,7 @@ private slots:
         QCOMPARE(book.cells.value("E" + row).type, QString());
         QCOMPARE(book.cells.value("E" + row).value, QStringLiteral("1"));
         QCOMPARE(book.text("F" + row), QStringLiteral("Ref 260101/1030"));  // text around a value stays text
+        QCOMPARE(book.text("G" + QString::number(first - 1)), QStringLiteral("Paid"));  // the box under its heading
         QCOMPARE(book.cells.value("G" + row).type, QStringLiteral("b"));
         QCOMPARE(book.cells.value("G" + row).value, QStringLiteral("1"));
 
@@ -238,7 +240,7 @@ private slots:
     }
 
     // Columns take the widths of the objects that start in them: the 60 mm name is three times
-    // the 20 mm order number, the 4 mm tick box the narrowest.
+    // the 20 mm order number, the 10 mm heading of the tick boxes the narrowest.
     void spreadsheetColumnsFollowObjectWidths() {
         QTemporaryDir dir;
         Workbook book;
