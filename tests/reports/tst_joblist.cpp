@@ -6,6 +6,7 @@
 #include "ReportsFixture.h"
 
 #include "platform/Fonts.h"
+#include "reportengine/ReportSheetExport.h"
 #include "reportengine/ReportTemplateReader.h"
 #include "reports/DocumentKinds.h"
 #include "reports/JobListSelection.h"
@@ -23,7 +24,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+
+#include <shapefil.h>
 
 using namespace reportstest;
 
@@ -264,6 +268,49 @@ private slots:
         QCOMPARE(f.printed.size(), 2);
         QCOMPARE(textsOf(f.printed.last(), txt("JobName")), QStringList{txt("Cat")});
         QCOMPARE(marked(), QStringList{txt("Cat")});
+    }
+
+    // The list as the program prints it keeps its values typed for the spreadsheet and DBF
+    // exports: due dates as dates, balances as money, one DBF record per order.
+    void jobListExportsTypedValues()
+    {
+        f.addOrder(txt("260301/090001"), {{"Name", txt("Ann")}, {"DueDate", kNow.date().addDays(3)}, {"IsActive", true},
+                                          {"Balance", 1250.5}});
+        f.addOrder(txt("260301/090002"), {{"Name", txt("Bob")}, {"DueDate", kNow.date().addDays(9)}, {"IsActive", true},
+                                          {"Balance", 0.0}});
+        f.orders().refresh();
+        withDialog([&](TPrintJobListForm& w) { print(w, 0); });
+        QCOMPARE(f.printed.size(), 1);
+        const PreparedReport& report = f.printed.first();
+        const auto dates = placed(report, txt("JobDueDate"));
+        const auto balances = placed(report, txt("JobBalance"));
+        QCOMPARE(dates.size(), 2);
+        QCOMPARE(dates.first()->valueKind, reportengine::PreparedValueKind::Date);
+        QCOMPARE(dates.first()->value.toDate(), kNow.date().addDays(3));
+        QCOMPARE(balances.first()->valueKind, reportengine::PreparedValueKind::Money);
+        QCOMPARE(balances.first()->value.toDouble(), 1250.5);
+
+        QByteArray bytes;
+        QString error;
+        QVERIFY2(reportengine::reportToDbf(report, &bytes, &error), qPrintable(error));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("jobs.dbf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+        QVERIFY(dbf);
+        const auto closeDbf = qScopeGuard([dbf] { DBFClose(dbf); });
+        QCOMPARE(DBFGetRecordCount(dbf), 2);
+        const int due = DBFGetFieldIndex(dbf, "JOBDUEDATE"), balance = DBFGetFieldIndex(dbf, "JOBBALANCE"),
+                  name = DBFGetFieldIndex(dbf, "JOBNAME");
+        QVERIFY(due >= 0 && balance >= 0 && name >= 0);
+        QCOMPARE(DBFGetNativeFieldType(dbf, due), 'D');
+        QCOMPARE(DBFGetNativeFieldType(dbf, balance), 'N');
+        QCOMPARE(DBFGetNativeFieldType(dbf, name), 'C');
+        QCOMPARE(QString::fromLatin1(DBFReadStringAttribute(dbf, 0, name)).trimmed(), txt("Ann"));
+        QCOMPARE(QString::fromLatin1(DBFReadStringAttribute(dbf, 0, due)), kNow.date().addDays(3).toString(QStringLiteral("yyyyMMdd")));
+        QCOMPARE(DBFReadDoubleAttribute(dbf, 0, balance), 1250.5);
     }
 
     void rnrLists_data()
