@@ -2,6 +2,7 @@
 
 #include "reportengine/ReportUnits.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -58,6 +59,17 @@ bool hasTypedValue(const PreparedObject& object) {
     return object.kind == ObjectKind::CheckBox || (object.value.isValid() && object.valueKind != PreparedValueKind::Text);
 }
 
+// The colour the object's box is filled with on the page; invalid when it has none.
+QColor backgroundOf(const PreparedPage& page, const PreparedObject& object) {
+    const int end = qMin(object.firstItem + object.itemCount, int(page.items.size()));
+    for (int i = object.firstItem; i < end; ++i) {
+        const PreparedItem& item = page.items.at(i);
+        if (item.kind == PreparedItem::Kind::Fill && item.rect == object.rect)  // not its shadow
+            return item.colour;
+    }
+    return {};
+}
+
 long leftMm(const PreparedObject& object) { return std::lround(dotsToMm(object.rect.left())); }
 
 bool readFile(const QString& path, QByteArray* out, QString* error) {
@@ -93,7 +105,7 @@ class XlsxFormats {
 public:
     explicit XlsxFormats(lxw_workbook* book) : m_book(book) {}
 
-    lxw_format* forObject(const PreparedObject& object, bool multiLine) {
+    lxw_format* forObject(const PreparedObject& object, bool multiLine, const QColor& background) {
         QByteArray pattern;
         switch (object.valueKind) {
         case PreparedValueKind::Money:
@@ -115,9 +127,10 @@ public:
         default:
             break;
         }
-        if (pattern.isEmpty() && !multiLine)
+        const bool filled = background.isValid() && background != QColor(Qt::white);
+        if (pattern.isEmpty() && !multiLine && !filled)
             return nullptr;
-        const QByteArray key = pattern + (multiLine ? "|wrap" : "");
+        const QByteArray key = pattern + (multiLine ? "|wrap" : "") + (filled ? "|" + background.name().toLatin1() : "");
         auto found = m_formats.find(key);
         if (found != m_formats.end())
             return found->second;
@@ -127,6 +140,10 @@ public:
         if (multiLine) {
             format_set_text_wrap(format);
             format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        }
+        if (filled) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, lxw_color_t(background.rgb() & 0xFFFFFF));
         }
         m_formats.emplace(key, format);
         return format;
@@ -285,7 +302,8 @@ bool writeXlsxFile(const PreparedReport& report, const QString& path, QString* e
                 const lxw_col_t col = columnOf(*object);
                 taken.insert(col, object);
                 const bool multiLine = !hasTypedValue(*object) && wholeText(*object).contains(u'\n');
-                failure = writeCell(sheet, row, col, *object, formats.forObject(*object, multiLine));
+                failure = writeCell(sheet, row, col, *object,
+                                    formats.forObject(*object, multiLine, backgroundOf(report.pages.at(p), *object)));
                 if (failure != LXW_NO_ERROR)
                     break;
             }

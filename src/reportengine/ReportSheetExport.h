@@ -13,8 +13,9 @@ namespace reportengine {
 
 // One sheet. Each placed band gives its rows, in page order; an object lands in the column
 // of its left edge, and the columns are as wide as the objects that start in them. Numbers,
-// amounts of money ("£#,##0.00"), dates and logical values are written as such; a new page
-// of the report starts after a page break of the sheet.
+// amounts of money ("£#,##0.00"), dates and logical values are written as such; a filled box
+// gives its cell that background; a new page of the report starts after a page break of the
+// sheet.
 bool reportToXlsx(const PreparedReport& report, QByteArray* out, QString* error = nullptr);
 
 // One record for each placed data band, one field for each object of the data bands (named

@@ -47,12 +47,14 @@ struct Workbook {
     QList<int> rowBreaks;             // a break after each of these 1-based rows
     QStringList strings;
     QList<QString> styleFormats;      // style index -> number format code
+    QList<QString> styleFills;        // style index -> solid fill colour ("FFE4E4E4"), empty for none
 
     QString text(const QString& ref) const {
         const SheetCell cell = cells.value(ref);
         return cell.type == QLatin1String("s") ? strings.value(cell.value.toInt()) : cell.value;
     }
     QString format(const QString& ref) const { return styleFormats.value(cells.value(ref).style); }
+    QString fill(const QString& ref) const { return styleFills.value(cells.value(ref).style); }
     // The first row (1-based) whose cell in the column holds that text, 0 when none.
     int rowOf(const QString& column, const QString& wanted) const {
         for (int row = 1; row <= 2000; ++row) {
@@ -106,16 +108,23 @@ bool readWorkbook(const QString& path, Workbook* book) {
     QHash<int, QString> codes = {{0, QString()}, {14, QStringLiteral("m/d/yyyy")}};
     QXmlStreamReader style(styles);
     bool inCellXfs = false;
+    QStringList fills;  // fill index -> foreground colour of a solid fill
     while (!style.atEnd()) {
         style.readNext();
-        if (style.isStartElement() && style.name() == QLatin1String("numFmt"))
+        if (style.isStartElement() && style.name() == QLatin1String("fill"))
+            fills << QString();
+        else if (style.isStartElement() && style.name() == QLatin1String("fgColor") && !fills.isEmpty())
+            fills.last() = style.attributes().value("rgb").toString();
+        else if (style.isStartElement() && style.name() == QLatin1String("numFmt"))
             codes[style.attributes().value("numFmtId").toInt()] = style.attributes().value("formatCode").toString();
         else if (style.isStartElement() && style.name() == QLatin1String("cellXfs"))
             inCellXfs = true;
         else if (style.isEndElement() && style.name() == QLatin1String("cellXfs"))
             inCellXfs = false;
-        else if (inCellXfs && style.isStartElement() && style.name() == QLatin1String("xf"))
+        else if (inCellXfs && style.isStartElement() && style.name() == QLatin1String("xf")) {
             book->styleFormats << codes.value(style.attributes().value("numFmtId").toInt(), QStringLiteral("builtin"));
+            book->styleFills << fills.value(style.attributes().value("fillId").toInt());
+        }
     }
     return !book->cells.isEmpty();
 }
@@ -140,7 +149,7 @@ class SheetExportTest : public QObject {
     static QByteArray jobListXml() {
         const QString title = band("reportTitle", 10, memo("Title", 0, 0, 190, 8, "Job list"));
         const QString header = band("pageHeader", 6,
-                                    memo("HOrder", 0, 0, 20, 5, "Order No.") + memo("HName", 20, 0, 60, 5, "Name") +
+                                    memo("HOrder", 0, 0, 20, 5, "Order No.", "fill=\"#e4e4e4\"") + memo("HName", 20, 0, 60, 5, "Name") +
                                         memo("HDue", 80, 0, 25, 5, "Due") + memo("HBalance", 105, 0, 30, 5, "Balance") +
                                         memo("HPaid", 188, 0, 10, 5, "Paid"));
         const QString data = band("masterData", 6,
@@ -194,6 +203,7 @@ private slots:
         const QString row = QString::number(first);
         QCOMPARE(book.cells.value("A" + row).type, QStringLiteral("s"));
         QCOMPARE(book.text("B" + row), QStringLiteral("Customer 1"));
+        QVERIFY(book.fill("B" + row).isEmpty());
         QCOMPARE(book.cells.value("C" + row).type, QString());
         QCOMPARE(book.cells.value("C" + row).value.toDouble(), sheetSerial(QDate(2026, 1, 5)));
         QCOMPARE(book.format("C" + row), QStringLiteral("dd/mm/yyyy"));
@@ -226,7 +236,8 @@ private slots:
         QVERIFY(found);
     }
 
-    // Each new page of the report begins after a page break of the sheet, with its page header.
+    // Each new page of the report begins after a page break of the sheet, with its page header
+    // and the header's background.
     void spreadsheetKeepsPageBreaks() {
         QTemporaryDir dir;
         Workbook book;
@@ -236,6 +247,7 @@ private slots:
             const int lastRow = book.rowBreaks.at(page);
             QCOMPARE(book.text("A" + QString::number(lastRow)), QStringLiteral("Page %1 of %2").arg(page + 1).arg(report().pageCount()));
             QCOMPARE(book.text("A" + QString::number(lastRow + 1)), QStringLiteral("Order No."));
+            QCOMPARE(book.fill("A" + QString::number(lastRow + 1)), QStringLiteral("FFE4E4E4"));  // its background too
         }
     }
 
