@@ -36,6 +36,44 @@ int PreparedReport::addImage(const QImage& image) {
     return int(images.size()) - 1;
 }
 
+QList<OutlineEntry> reportOutline(const PreparedReport& report) {
+    QList<OutlineEntry> outline;
+    QString lastGroup;
+    for (int p = 0; p < report.pages.size(); ++p) {
+        OutlineEntry pageEntry{QStringLiteral("Page %1").arg(p + 1), p, 0, {}};
+        // The objects of each placed group header band, left to right.
+        QList<int> serials;
+        QHash<int, QList<const PreparedObject*>> bands;
+        for (const PreparedObject& object : report.pages.at(p).objects) {
+            if (object.bandKind != BandKind::GroupHeader)
+                continue;
+            if (!bands.contains(object.bandSerial))
+                serials << object.bandSerial;
+            bands[object.bandSerial] << &object;
+        }
+        for (int serial : serials) {
+            QList<const PreparedObject*> objects = bands.value(serial);
+            std::stable_sort(objects.begin(), objects.end(),
+                             [](const PreparedObject* a, const PreparedObject* b) { return a->rect.left() < b->rect.left(); });
+            QStringList texts;
+            qreal top = objects.first()->rect.top();
+            for (const PreparedObject* object : objects) {
+                const QString text = object->text.simplified();
+                if (!text.isEmpty())
+                    texts << text;
+                top = qMin(top, object->rect.top());
+            }
+            const QString text = texts.join(u' ');
+            if (text.isEmpty() || text == lastGroup)
+                continue;
+            lastGroup = text;
+            pageEntry.children << OutlineEntry{text, p, top, {}};
+        }
+        outline << pageEntry;
+    }
+    return outline;
+}
+
 QList<TextHit> findText(const PreparedReport& report, const QString& text, Qt::CaseSensitivity sensitivity) {
     QList<TextHit> hits;
     if (text.isEmpty())

@@ -90,6 +90,18 @@ private:
     QHash<qint64, int> m_imageIndex;
 };
 
+// A line of the outline shown beside the preview's pages.
+struct OutlineEntry {
+    QString text;
+    int page = 0;
+    qreal top = 0;  // dots from the top of the page
+    QList<OutlineEntry> children;
+};
+
+// The pages of the report, and under each page the groups that begin on it, named by the
+// texts of their group header. A header repeated at the top of a new page is not a new group.
+QList<OutlineEntry> reportOutline(const PreparedReport& report);
+
 // One place where a searched text stands on a prepared page.
 struct TextHit {
     int page = -1;

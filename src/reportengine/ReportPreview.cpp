@@ -20,7 +20,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace reportengine {
@@ -208,6 +210,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     bar->addWidget(m_next);
     bar->addWidget(m_last);
     bar->addSpacing(8);
+    m_outlineButton = addButton(QStringLiteral("OutlineButton"), QStringLiteral("O&utline"), QStringLiteral("Show the pages and groups beside the report"));
+    m_outlineButton->setCheckable(true);
+    bar->addWidget(m_outlineButton);
     QToolButton* findButton = addButton(QStringLiteral("FindButton"), QStringLiteral("F&ind"), QStringLiteral("Find a text in the report (Ctrl+F)"));
     bar->addWidget(findButton);
     bar->addStretch(1);
@@ -225,12 +230,25 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->setWidget(m_view);
 
+    m_outline = new QTreeWidget(this);
+    m_outline->setObjectName(QStringLiteral("OutlineTree"));
+    m_outline->setHeaderHidden(true);
+    m_outline->setColumnCount(1);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("PreviewSplitter"));
+    m_splitter->addWidget(m_outline);
+    m_splitter->addWidget(m_scroll);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setSizes({200, 700});
+    m_outline->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
     layout->addWidget(makeFindBar());
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_splitter, 1);
 
     showReport(m_report);
     updateQuickExport();
@@ -241,6 +259,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &ReportPreview::openReport);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &ReportPreview::saveReport);
     connect(findButton, &QToolButton::clicked, this, &ReportPreview::showFind);
+    connect(m_outlineButton, &QToolButton::toggled, this, &ReportPreview::setOutlineVisible);
+    connect(m_outline, &QTreeWidget::itemActivated, this, &ReportPreview::outlineChosen);
+    connect(m_outline, &QTreeWidget::itemClicked, this, &ReportPreview::outlineChosen);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &ReportPreview::showFind);
     connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this, &ReportPreview::findNext);
     connect(new QShortcut(QKeySequence::FindPrevious, this), &QShortcut::activated, this, &ReportPreview::findPrevious);
@@ -468,8 +489,42 @@ void ReportPreview::showReport(PreparedReport report) {
     m_view->setHighlight(-1, {});
     m_view->setReport(&m_report);
     m_scroll->verticalScrollBar()->setValue(0);
+    fillOutline();
     updateControls();
 }
+
+void ReportPreview::fillOutline() {
+    m_outline->clear();
+    for (const OutlineEntry& page : reportOutline(m_report)) {
+        auto* pageItem = new QTreeWidgetItem(m_outline, QStringList{page.text});
+        pageItem->setData(0, Qt::UserRole, page.page);
+        pageItem->setData(0, Qt::UserRole + 1, page.top);
+        for (const OutlineEntry& group : page.children) {
+            auto* groupItem = new QTreeWidgetItem(pageItem, QStringList{group.text});
+            groupItem->setData(0, Qt::UserRole, group.page);
+            groupItem->setData(0, Qt::UserRole + 1, group.top);
+        }
+    }
+    m_outline->expandAll();
+}
+
+void ReportPreview::outlineChosen(QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    setCurrentPage(item->data(0, Qt::UserRole).toInt());
+    const qreal top = item->data(0, Qt::UserRole + 1).toReal();
+    // The group's first line at the top of the view; a page from its top.
+    const int y = int(m_view->dotsToPixels(QRectF(0, top, 1, 1)).top());
+    m_scroll->verticalScrollBar()->setValue(top > 0 ? y - kPageMargin : 0);
+}
+
+void ReportPreview::setOutlineVisible(bool visible) {
+    m_outline->setVisible(visible);
+    if (m_outlineButton->isChecked() != visible)
+        m_outlineButton->setChecked(visible);
+}
+
+bool ReportPreview::isOutlineVisible() const { return !m_outline->isHidden(); }
 
 bool ReportPreview::saveReport() {
     const QString extension = QStringLiteral(".") + QLatin1String(kSavedReportSuffix);

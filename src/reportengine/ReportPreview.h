@@ -18,6 +18,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QToolButton;
 
 namespace reportengine {
@@ -108,6 +111,9 @@ public slots:
     // saved report is refused with a message and the current report stays.
     bool openReport();
     bool openReportFile(const QString& path);
+    // Shows or hides the outline of pages and groups beside the pages.
+    void setOutlineVisible(bool visible);
+    bool isOutlineVisible() const;
     // Shows the find bar with the cursor in its text box.
     void showFind();
     // Goes to the next or previous place where the find bar's text stands, marks it and
@@ -125,6 +131,8 @@ private:
     void showReport(PreparedReport report);
     QString suggestedFileName() const;
     void updateQuickExport();
+    void fillOutline();
+    void outlineChosen(QTreeWidgetItem* item);
 
     PreparedReport m_report;
     ReportPageView* m_view = nullptr;
@@ -140,6 +148,9 @@ private:
     QLineEdit* m_findEdit = nullptr;
     QLabel* m_findStatus = nullptr;
     QToolButton* m_quickExport = nullptr;
+    QToolButton* m_outlineButton = nullptr;
+    QTreeWidget* m_outline = nullptr;
+    QSplitter* m_splitter = nullptr;
     QLabel* m_exportStatus = nullptr;
     TextFinder m_finder;
     FileChooser m_chooseFile;

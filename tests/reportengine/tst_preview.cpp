@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -130,6 +133,42 @@ private slots:
         QCOMPARE(hits.at(0).start, 0);
         QCOMPARE(hits.at(1).start, 10);
         QVERIFY(hits.at(1).rect.left() > hits.at(0).rect.right());
+    }
+
+    // The outline lists every page, and under the page where it begins each group once,
+    // though its header is printed again at the top of the pages it goes on to.
+    void outlineListsPagesAndGroups() {
+        const PreparedReport& report = m_engine.preparedReport();
+        const QList<OutlineEntry> outline = reportOutline(report);
+        QCOMPARE(outline.size(), report.pageCount());
+        QStringList groups;
+        for (int p = 0; p < outline.size(); ++p) {
+            QCOMPARE(outline.at(p).text, QStringLiteral("Page %1").arg(p + 1));
+            QCOMPARE(outline.at(p).page, p);
+            for (const OutlineEntry& group : outline.at(p).children) {
+                groups << group.text;
+                QCOMPARE(group.page, p);
+            }
+        }
+        QCOMPARE(groups, (QStringList{"Place 1", "Place 2", "Place 3"}));
+        // Each group is listed on the page of its first order, above that order.
+        const QStringList firstOrders{"0001", "0031", "0061"};
+        int g = 0;
+        for (const OutlineEntry& page : outline) {
+            for (const OutlineEntry& group : page.children) {
+                const auto orders = objectsNamed(report, "OrderNo");
+                const auto first = std::find_if(orders.begin(), orders.end(), [&](const auto& found) { return found.second->text == firstOrders.at(g); });
+                QVERIFY(first != orders.end());
+                QCOMPARE(first->first, group.page);
+                QVERIFY(group.top < first->second->rect.top());
+                ++g;
+            }
+        }
+        // A document without groups lists its pages only.
+        PreparedReport plain;
+        plain.pages << PreparedPage{QSizeF(210, 297), {}, {}};
+        QCOMPARE(reportOutline(plain).size(), 1);
+        QVERIFY(reportOutline(plain).first().children.isEmpty());
     }
 
     // Next goes on from the page shown and round from the last hit to the first; previous
@@ -342,6 +381,42 @@ private slots:
         QCOMPARE(messages, QStringList{toOpen + " is not a saved report."});
         QCOMPARE(second.pageCount(), m_engine.preparedReport().pageCount());
         QCOMPARE(second.currentPage(), second.pageCount() - 1);
+    }
+
+    // The outline is hidden until asked for; choosing a group turns to its page and brings
+    // its header into view.
+    void previewOutlineGoesToPagesAndGroups() {
+        ReportPreview preview(m_engine.preparedReport());
+        preview.resize(800, 500);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* tree = preview.findChild<QTreeWidget*>("OutlineTree");
+        auto* button = preview.findChild<QToolButton*>("OutlineButton");
+        auto* view = preview.findChild<ReportPageView*>("PageView");
+        auto* scroll = preview.findChild<QScrollArea*>("PageScroll");
+        QVERIFY(tree && button && view && scroll);
+        QVERIFY(!tree->isVisible());
+        button->click();
+        QVERIFY(tree->isVisible());
+        QCOMPARE(tree->topLevelItemCount(), preview.pageCount());
+
+        const QList<QTreeWidgetItem*> found = tree->findItems("Place 3", Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        tree->setCurrentItem(found.first());
+        QTest::keyClick(tree, Qt::Key_Return);
+        const OutlineEntry group = reportOutline(m_engine.preparedReport()).at(found.first()->parent()->data(0, Qt::UserRole).toInt()).children.last();
+        QCOMPARE(preview.currentPage(), group.page);
+        const QRect visible(-view->pos(), scroll->viewport()->size());
+        QVERIFY(visible.contains(view->dotsToPixels(QRectF(mmToDots(10), group.top, mmToDots(20), mmToDots(5))).toRect()));
+
+        QTreeWidgetItem* lastPage = tree->topLevelItem(tree->topLevelItemCount() - 1);
+        tree->setCurrentItem(lastPage);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(preview.currentPage(), preview.pageCount() - 1);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+
+        button->click();
+        QVERIFY(!tree->isVisible());
     }
 
     void quickExportNeverOverwrites_data() {
