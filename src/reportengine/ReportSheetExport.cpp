@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 
 namespace reportengine {
 
@@ -170,15 +169,16 @@ lxw_error writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Pr
         if (value.isValid())
             return worksheet_write_number(sheet, row, col, value.toDouble(), format);
         break;
+    // A sheet counts its days from 1900: an earlier date is written as it was printed.
     case PreparedValueKind::Date: {
-        if (value.isValid()) {
+        if (value.isValid() && value.toDate().year() >= 1900) {
             lxw_datetime moment = toLxw(QDateTime(value.toDate(), QTime(0, 0)));
             return worksheet_write_datetime(sheet, row, col, &moment, format);
         }
         break;
     }
     case PreparedValueKind::DateTime:
-        if (value.isValid()) {
+        if (value.isValid() && value.toDateTime().date().year() >= 1900) {
             lxw_datetime moment = toLxw(value.toDateTime());
             return worksheet_write_datetime(sheet, row, col, &moment, format);
         }
