@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -64,6 +65,7 @@ struct PreparedObject {
 
 struct PreparedPage {
     QSizeF sizeMm;
+    QMarginsF marginsMm;  // as the page was laid out
     QList<PreparedObject> objects;
     QList<PreparedItem> items;
 

@@ -66,7 +66,7 @@ public:
                 return std::nullopt;
             report.images << image;  // not through addImage: each picture keeps its index
         }
-        for (quint32 n = count(16); ok() && n > 0; --n) {
+        for (quint32 n = count(48); ok() && n > 0; --n) {
             std::optional<PreparedPage> page = readPage(fontIds, int(report.images.size()));
             if (!page)
                 return std::nullopt;
@@ -97,6 +97,9 @@ private:
         double width = 0, height = 0;
         m_in >> width >> height;
         page.sizeMm = QSizeF(width, height);
+        double left = 0, top = 0, right = 0, bottom = 0;
+        m_in >> left >> top >> right >> bottom;
+        page.marginsMm = QMarginsF(left, top, right, bottom);
         for (quint32 n = count(40); ok() && n > 0; --n) {
             PreparedObject object;
             qint32 kind = 0, bandKind = 0, serial = 0, first = 0, items = 0;
@@ -164,6 +167,7 @@ QByteArray serializePreparedReport(const PreparedReport& report) {
         out << quint32(report.pages.size());
         for (const PreparedPage& page : report.pages) {
             out << page.sizeMm.width() << page.sizeMm.height();
+            out << page.marginsMm.left() << page.marginsMm.top() << page.marginsMm.right() << page.marginsMm.bottom();
             out << quint32(page.objects.size());
             for (const PreparedObject& object : page.objects) {
                 out << object.name << qint32(object.kind) << qint32(object.bandKind) << qint32(object.bandSerial);

@@ -87,10 +87,11 @@ public:
         : m_template(report), m_settings(settings), m_data(data), m_options(options) {
         if (!m_options.now.isValid())
             m_options.now = QDateTime::currentDateTime();
-        m_pageSize = QSizeF(mmToDots(report.paperMm.width()), mmToDots(report.paperMm.height()));
-        m_left = mmToDots(report.marginsMm.left());
-        m_top = mmToDots(report.marginsMm.top());
-        m_bottom = m_pageSize.height() - mmToDots(report.marginsMm.bottom());
+        m_page = m_options.page.value_or(PageSetup{report.paperMm, report.marginsMm});
+        m_pageSize = QSizeF(mmToDots(m_page.paperMm.width()), mmToDots(m_page.paperMm.height()));
+        m_left = mmToDots(m_page.marginsMm.left());
+        m_top = mmToDots(m_page.marginsMm.top());
+        m_bottom = m_pageSize.height() - mmToDots(m_page.marginsMm.bottom());
         m_pageFooter = report.bandOfKind(BandKind::PageFooter);
         m_pageHeader = report.bandOfKind(BandKind::PageHeader);
         m_footerHeight = m_pageFooter >= 0 ? mmToDots(report.bands.at(m_pageFooter).heightMm) : 0.0;
@@ -677,7 +678,8 @@ private:
     void startPage() {
         ++m_pageIndex;
         PreparedPage page;
-        page.sizeMm = m_template.paperMm;
+        page.sizeMm = m_page.paperMm;
+        page.marginsMm = m_page.marginsMm;
         m_out.pages << page;
         m_y = m_top;
         m_bodyOnPage = false;
@@ -1090,6 +1092,7 @@ private:
     QHash<QString, QImage> m_pictureFiles;
     std::vector<int> m_reportFontOf;  // measurer font id -> prepared report font index
 
+    PageSetup m_page;
     QSizeF m_pageSize;
     qreal m_left = 0, m_top = 0, m_bottom = 0;
     int m_pageHeader = -1, m_pageFooter = -1;
@@ -1108,8 +1111,27 @@ private:
 
 }  // namespace
 
+QString pageSetupProblem(const PageSetup& setup) {
+    // Room for a few lines of a list and a page footer: less than this is a typing slip.
+    constexpr double kLeastRoomMm = 30.0;
+    const QSizeF& paper = setup.paperMm;
+    const QMarginsF& m = setup.marginsMm;
+    if (!(paper.width() >= 50 && paper.height() >= 50 && paper.width() <= 2000 && paper.height() <= 2000))
+        return QStringLiteral("The paper must be between 50 and 2000 mm wide and high.");
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return QStringLiteral("Margins can not be less than 0 mm.");
+    if (paper.width() - m.left() - m.right() < kLeastRoomMm || paper.height() - m.top() - m.bottom() < kLeastRoomMm)
+        return QStringLiteral("The margins leave too little room on the paper.");
+    return QString();
+}
+
 PrepareResult prepareReport(const ReportTemplate& report, const ReportRunSettings& settings,
                             ReportDataProvider& data, const PrepareOptions& options) {
+    if (options.page) {
+        const QString problem = pageSetupProblem(*options.page);
+        if (!problem.isEmpty())
+            return PrepareResult{PreparedReport(), problem};
+    }
     return Preparer(report, settings, data, options).run();
 }
 

@@ -13,12 +13,28 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QMarginsF>
+#include <QSizeF>
+
+#include <optional>
 
 namespace reportengine {
+
+// Paper and margins in millimetres; the paper's width and height say its orientation.
+struct PageSetup {
+    QSizeF paperMm;
+    QMarginsF marginsMm;
+
+    bool operator==(const PageSetup& other) const { return paperMm == other.paperMm && marginsMm == other.marginsMm; }
+};
+
+// Why a page set-up can not be used, in the user's words; empty when it can.
+QString pageSetupProblem(const PageSetup& setup);
 
 struct PrepareOptions {
     QDateTime now;     // for [#date] and [#time]; the current time when invalid
     QLocale locale;    // formats of values
+    std::optional<PageSetup> page;  // in place of the template's paper and margins
 };
 
 struct PrepareResult {

@@ -1,6 +1,7 @@
 #include "reportengine/ReportPreview.h"
 
 #include "reportengine/PreparedReportFile.h"
+#include "reportengine/ReportPreviewPageSetup.h"
 #include "reportengine/ReportPrinting.h"
 #include "reportengine/ReportRenderer.h"
 #include "reportengine/ReportUnits.h"
@@ -153,6 +154,13 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
         return printWithDialog(prepared, parent, error);
     };
     m_message = [](QWidget* parent, const QString& message) { QMessageBox::warning(parent, QStringLiteral("Preview"), message); };
+    m_choosePageSetup = [](QWidget* parent, PageSetup& setup) {
+        PageSetupDialog dialog(setup, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        setup = dialog.pageSetup();
+        return true;
+    };
 
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("PreviewToolbar"));
@@ -161,6 +169,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
 
     QToolButton* printButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
     bar->addWidget(printButton);
+    m_pageSetupButton = addButton(QStringLiteral("PageSetupButton"), QStringLiteral("Pa&ge setup"), QStringLiteral("Paper, orientation and margins for printing"));
+    m_pageSetupButton->setEnabled(false);
+    bar->addWidget(m_pageSetupButton);
     QToolButton* openButton = addButton(QStringLiteral("OpenButton"), QStringLiteral("&Open"), QStringLiteral("Open a saved report"));
     QToolButton* saveButton = addButton(QStringLiteral("SaveButton"), QStringLiteral("S&ave"), QStringLiteral("Save the report as it is, to open again later"));
     bar->addWidget(openButton);
@@ -259,6 +270,7 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &ReportPreview::openReport);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &ReportPreview::saveReport);
     connect(findButton, &QToolButton::clicked, this, &ReportPreview::showFind);
+    connect(m_pageSetupButton, &QToolButton::clicked, this, &ReportPreview::pageSetup);
     connect(m_outlineButton, &QToolButton::toggled, this, &ReportPreview::setOutlineVisible);
     connect(m_outline, &QTreeWidget::itemActivated, this, &ReportPreview::outlineChosen);
     connect(m_outline, &QTreeWidget::itemClicked, this, &ReportPreview::outlineChosen);
@@ -493,6 +505,32 @@ void ReportPreview::showReport(PreparedReport report) {
     updateControls();
 }
 
+void ReportPreview::setRepreparer(Repreparer reprepare) {
+    m_reprepare = std::move(reprepare);
+    m_pageSetupButton->setEnabled(bool(m_reprepare));
+}
+
+bool ReportPreview::pageSetup() {
+    if (!m_reprepare || m_report.pages.isEmpty())
+        return false;
+    const PreparedPage& first = m_report.pages.first();
+    const PageSetup current{first.sizeMm, first.marginsMm};
+    PageSetup chosen = current;
+    if (!m_choosePageSetup(this, chosen) || chosen == current)
+        return false;
+    QString error;
+    std::optional<PreparedReport> again = m_reprepare(chosen, &error);
+    if (!again) {
+        m_message(this, error);
+        return false;
+    }
+    // Stay near the place being read: the same page number where the report still has it.
+    const int page = currentPage();
+    showReport(std::move(*again));
+    setCurrentPage(page);
+    return true;
+}
+
 void ReportPreview::fillOutline() {
     m_outline->clear();
     for (const OutlineEntry& page : reportOutline(m_report)) {
@@ -555,6 +593,8 @@ bool ReportPreview::openReportFile(const QString& path) {
         return false;
     }
     showReport(std::move(*opened));
+    // A saved report stays as it was saved; it has no template to be laid out again from.
+    setRepreparer({});
     return true;
 }
 

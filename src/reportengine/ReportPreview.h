@@ -8,11 +8,13 @@
 
 #include "reportengine/PreparedReport.h"
 #include "reportengine/ReportExport.h"
+#include "reportengine/ReportPreparer.h"
 
 #include <QDialog>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -74,6 +76,10 @@ public:
     using OpenChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
     using PrintRunner = std::function<bool(const PreparedReport& report, QWidget* parent, QString* error)>;
     using MessageSink = std::function<void(QWidget* parent, const QString& message)>;
+    // Asks for paper and margins, starting from `setup`; false when the user cancels.
+    using PageSetupChooser = std::function<bool(QWidget* parent, PageSetup& setup)>;
+    // Prepares the report again on other paper; nothing, with *error, when it can not.
+    using Repreparer = std::function<std::optional<PreparedReport>(const PageSetup& setup, QString* error)>;
 
     explicit ReportPreview(const PreparedReport& report, QWidget* parent = nullptr);
 
@@ -86,6 +92,9 @@ public:
     void setOpenChooser(OpenChooser chooser) { m_chooseOpen = std::move(chooser); }
     void setPrintRunner(PrintRunner runner) { m_print = std::move(runner); }
     void setMessageSink(MessageSink sink) { m_message = std::move(sink); }
+    void setPageSetupChooser(PageSetupChooser chooser) { m_choosePageSetup = std::move(chooser); }
+    // Page set-up is offered only for a report that can be prepared again.
+    void setRepreparer(Repreparer reprepare);
 
 public slots:
     void setCurrentPage(int page);
@@ -111,6 +120,9 @@ public slots:
     // saved report is refused with a message and the current report stays.
     bool openReport();
     bool openReportFile(const QString& path);
+    // Asks for paper, orientation and margins and shows the report prepared again on them;
+    // false when cancelled, unchanged or failed (the report shown then stays).
+    bool pageSetup();
     // Shows or hides the outline of pages and groups beside the pages.
     void setOutlineVisible(bool visible);
     bool isOutlineVisible() const;
@@ -157,6 +169,9 @@ private:
     OpenChooser m_chooseOpen;
     PrintRunner m_print;
     MessageSink m_message;
+    PageSetupChooser m_choosePageSetup;
+    Repreparer m_reprepare;
+    QToolButton* m_pageSetupButton = nullptr;
 };
 
 }  // namespace reportengine

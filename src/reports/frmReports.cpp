@@ -162,6 +162,17 @@ void TReportsForm::produce()
         return;
     }
     reportengine::ReportPreview preview(report, ui::dialogParent());
+    // Page set-up in the preview lays the same run out again on other paper, with the
+    // objects and filters set for this document.
+    preview.setRepreparer([&](const reportengine::PageSetup& setup, QString* error) -> std::optional<reportengine::PreparedReport> {
+        reportengine::PrepareOptions again = options;
+        again.page = setup;
+        if (!MainReport.prepare(data, again)) {
+            *error = MainReport.errorString();
+            return std::nullopt;
+        }
+        return MainReport.preparedReport();
+    });
     ui::execModal(preview);
 }
 

@@ -6,9 +6,13 @@
 #include "reportengine/PreparedReportFile.h"
 #include "reportengine/ReportExport.h"
 #include "reportengine/ReportPreview.h"
+#include "reportengine/ReportPreviewPageSetup.h"
 #include "reportengine/ReportRenderer.h"
 
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -60,10 +64,10 @@ private slots:
     // A job list of 70 orders in three places, over four pages.
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        MemoryReportData provider;
         QList<QVariantList> rows = orderRows(70, 30);
         rows[4][1] = QStringLiteral("Mrs O'Brien and customer 5");
-        provider.addTable("OrderHead.DB", orderColumns(), rows);
+        m_provider.addTable("OrderHead.DB", orderColumns(), rows);
+        MemoryReportData& provider = m_provider;
         const QString bands =
             band("pageHeader", 8, memo("Heading", 0, 0, 190, 6, "Jobs")) +
             band("groupHeader", 8, memo("Place", 0, 0, 190, 6, "[Orders.Location]"),
@@ -490,7 +494,143 @@ private slots:
         ReportPreview::forgetLastExport();
     }
 
+    // Another paper or margins lay the report out again: landscape has fewer rows a page,
+    // a wider top margin moves the first line down, and every page carries its set-up.
+    void pageSetupLaysTheReportOutAgain() {
+        const PreparedReport& portrait = m_engine.preparedReport();
+        QCOMPARE(portrait.pages.first().sizeMm, QSizeF(210, 297));
+        QCOMPARE(portrait.pages.first().marginsMm, QMarginsF(10, 10, 10, 10));
+        PrepareOptions options;
+        options.page = PageSetup{QSizeF(297, 210), QMarginsF(10, 30, 10, 10)};
+        QVERIFY(m_engine.prepare(m_provider, options));
+        const PreparedReport landscape = m_engine.preparedReport();
+        QVERIFY(m_engine.prepare(m_provider));  // the shared fixture back as it was
+        QVERIFY(landscape.pageCount() > portrait.pageCount());
+        for (const PreparedPage& page : landscape.pages) {
+            QCOMPARE(page.sizeMm, QSizeF(297, 210));
+            QCOMPARE(page.marginsMm, QMarginsF(10, 30, 10, 10));
+        }
+        const auto top = [](const PreparedReport& report) { return report.pages.first().objectsNamed("Heading").first()->rect.top(); };
+        QCOMPARE(top(landscape) - top(portrait), mmToDots(20));
+        QCOMPARE(textsOf(landscape, "Name"), textsOf(portrait, "Name"));
+    }
+
+    void pageSetupProblems_data() {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<QMarginsF>("margins");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("A4") << QSizeF(210, 297) << QMarginsF(10, 10, 10, 10) << "";
+        QTest::newRow("no margins") << QSizeF(297, 210) << QMarginsF(0, 0, 0, 0) << "";
+        QTest::newRow("margins meet") << QSizeF(210, 297) << QMarginsF(100, 10, 100, 10) << "The margins leave too little room on the paper.";
+        QTest::newRow("top and bottom") << QSizeF(148, 210) << QMarginsF(10, 100, 10, 90) << "The margins leave too little room on the paper.";
+        QTest::newRow("negative") << QSizeF(210, 297) << QMarginsF(-1, 10, 10, 10) << "Margins can not be less than 0 mm.";
+        QTest::newRow("no paper") << QSizeF(0, 0) << QMarginsF() << "The paper must be between 50 and 2000 mm wide and high.";
+    }
+
+    void pageSetupProblems() {
+        QFETCH(QSizeF, paper);
+        QFETCH(QMarginsF, margins);
+        QFETCH(QString, problem);
+        QCOMPARE(pageSetupProblem(PageSetup{paper, margins}), problem);
+        if (problem.isEmpty())
+            return;
+        // Preparing on such paper is refused with the same words, rather than attempted.
+        PrepareOptions options;
+        options.page = PageSetup{paper, margins};
+        ReportEngine engine;
+        QVERIFY(engine.loadFromData(reportXml("", band("reportTitle", 10, memo("T", 0, 0, 50, 8, "x"))), "/reports/x.fr3"));
+        QVERIFY(!engine.prepare(m_provider, options));
+        QCOMPARE(engine.errorString(), problem);
+    }
+
+    // The dialog starts from the report's set-up, turns the paper for landscape, keeps a
+    // paper it does not list, and stays open with the reason on margins that leave no room.
+    void pageSetupDialogChoosesPaperAndMargins() {
+        QWidget parent;
+        PageSetupDialog dialog(PageSetup{QSizeF(210, 297), QMarginsF(10, 10, 10, 10)}, &parent);
+        auto* paper = dialog.findChild<QComboBox*>("PaperCombo");
+        auto* landscape = dialog.findChild<QRadioButton*>("LandscapeRadio");
+        auto* left = dialog.findChild<QDoubleSpinBox*>("LeftMarginEdit");
+        auto* top = dialog.findChild<QDoubleSpinBox*>("TopMarginEdit");
+        auto* problem = dialog.findChild<QLabel*>("PageSetupProblem");
+        QVERIFY(paper && landscape && left && top && problem);
+        QVERIFY(paper->currentText().startsWith("A4"));
+        paper->setCurrentIndex(paperIndexOf(QSizeF(148, 210)));
+        landscape->setChecked(true);
+        left->setValue(15);
+        QCOMPARE(dialog.pageSetup(), (PageSetup{QSizeF(210, 148), QMarginsF(15, 10, 10, 10)}));
+        dialog.show();
+        top->setValue(150);
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(problem->text(), QStringLiteral("The margins leave too little room on the paper."));
+        top->setValue(10);
+        dialog.accept();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        PageSetupDialog odd(PageSetup{QSizeF(250, 200), QMarginsF(5, 5, 5, 5)}, &parent);
+        QCOMPARE(odd.pageSetup(), (PageSetup{QSizeF(250, 200), QMarginsF(5, 5, 5, 5)}));
+    }
+
+    // Page set-up in the window: offered only where the report can be prepared again, the
+    // report shown again on the new paper; a cancel or a failure leaves the report as it was;
+    // a saved report that is opened is kept as saved.
+    void previewPageSetupPreparesAgain() {
+        ReportPreview preview(m_engine.preparedReport());
+        QStringList messages;
+        preview.setMessageSink([&](QWidget*, const QString& message) { messages << message; });
+        auto* button = preview.findChild<QToolButton*>("PageSetupButton");
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+
+        std::optional<PageSetup> answer;
+        preview.setPageSetupChooser([&](QWidget*, PageSetup& setup) {
+            if (!answer)
+                return false;
+            setup = *answer;
+            return true;
+        });
+        QString failure;
+        preview.setRepreparer([&](const PageSetup& setup, QString* error) -> std::optional<PreparedReport> {
+            if (!failure.isEmpty()) {
+                *error = failure;
+                return std::nullopt;
+            }
+            PrepareOptions options;
+            options.page = setup;
+            PrepareResult result = prepareReport(*m_engine.reportTemplate(), ReportRunSettings(), m_provider, options);
+            return result.report;
+        });
+        QVERIFY(button->isEnabled());
+        const int portraitPages = preview.pageCount();
+
+        button->click();  // cancelled
+        QCOMPARE(preview.report().pages.first().sizeMm, QSizeF(210, 297));
+
+        preview.setCurrentPage(1);
+        answer = PageSetup{QSizeF(297, 210), QMarginsF(10, 10, 10, 10)};
+        button->click();
+        QCOMPARE(preview.report().pages.first().sizeMm, QSizeF(297, 210));
+        QVERIFY(preview.pageCount() > portraitPages);
+        QCOMPARE(preview.currentPage(), 1);
+        QVERIFY(messages.isEmpty());
+
+        failure = "Table OrderHead.DB is locked.";
+        answer = PageSetup{QSizeF(210, 297), QMarginsF(10, 10, 10, 10)};
+        button->click();
+        QCOMPARE(messages, QStringList{failure});
+        QCOMPARE(preview.report().pages.first().sizeMm, QSizeF(297, 210));
+
+        QTemporaryDir dir;
+        const QString saved = dir.filePath("kept.qvr");
+        QVERIFY(savePreparedReport(m_engine.preparedReport(), saved));
+        QVERIFY(preview.openReportFile(saved));
+        QVERIFY(!button->isEnabled());
+    }
+
 private:
+    MemoryReportData m_provider;
     ReportEngine m_engine;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "reportengine/ReportExport.h"
+#include "reportengine/ReportPreview.h"
 #include "reportengine/ReportTemplateReader.h"
 #include "reportengine/ReportUnits.h"
 #include "reports/EngineReportData.h"
@@ -380,14 +381,26 @@ private slots:
         QVERIFY(script->questions().isEmpty());
 
         int previewPages = -1;
+        QSizeF paperBefore, paperAfterSetup;
         script->onModal(QStringLiteral("ReportPreview"), [&](QDialog& d) {
             previewPages = d.findChild<QWidget*>(QStringLiteral("PageView")) ? 1 : 0;
+            // Page set-up lays the document out again on the paper chosen.
+            auto& preview = static_cast<reportengine::ReportPreview&>(d);
+            paperBefore = preview.report().pages.first().sizeMm;
+            preview.setPageSetupChooser([](QWidget*, reportengine::PageSetup& setup) {
+                setup.paperMm = setup.paperMm.transposed();
+                return true;
+            });
+            if (preview.pageSetup())
+                paperAfterSetup = preview.report().pages.first().sizeMm;
             return int(QDialog::Rejected);
         });
         host->NoPreview = false;
         run(*host, reports::Statement);
         QVERIFY(printed.isEmpty());
         QCOMPARE(previewPages, 1);
+        QVERIFY(!paperBefore.isEmpty());
+        QCOMPARE(paperAfterSetup, paperBefore.transposed());
         QCOMPARE(script->questions().size(), 1);
         QCOMPARE(script->questions().first().kind, ui::Question::Kind::Modal);
         QCOMPARE(host->MainReport.preparedReport().pageCount(), 1);
