@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -31,6 +32,88 @@ QRectF readRect(QDataStream& in) {
     return QRectF(x, y, w, h);
 }
 
+// The value behind an object's text, as a tag and the value itself. Only the few types the
+// preparer keeps are written, so reading a file never makes anything but these.
+enum class ValueTag : quint8 { None, Integer, Real, Date, DateTime, Logical, Text };
+
+void writeValue(QDataStream& out, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        out << quint8(ValueTag::Integer) << value.toLongLong();
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out << quint8(ValueTag::Real) << value.toDouble();
+        return;
+    case QMetaType::QDate:
+        out << quint8(ValueTag::Date) << value.toDate();
+        return;
+    case QMetaType::QDateTime:
+        out << quint8(ValueTag::DateTime) << value.toDateTime();
+        return;
+    case QMetaType::Bool:
+        out << quint8(ValueTag::Logical) << value.toBool();
+        return;
+    case QMetaType::QString:
+        out << quint8(ValueTag::Text) << value.toString();
+        return;
+    default:
+        out << quint8(ValueTag::None);
+        return;
+    }
+}
+
+// False for a tag this program never writes.
+bool readValue(QDataStream& in, QVariant* value) {
+    quint8 tag = 0;
+    in >> tag;
+    switch (ValueTag(tag)) {
+    case ValueTag::None:
+        *value = QVariant();
+        return true;
+    case ValueTag::Integer: {
+        qint64 v = 0;
+        in >> v;
+        *value = v;
+        return true;
+    }
+    case ValueTag::Real: {
+        double v = 0;
+        in >> v;
+        *value = v;
+        return true;
+    }
+    case ValueTag::Date: {
+        QDate v;
+        in >> v;
+        *value = v;
+        return true;
+    }
+    case ValueTag::DateTime: {
+        QDateTime v;
+        in >> v;
+        *value = v;
+        return true;
+    }
+    case ValueTag::Logical: {
+        bool v = false;
+        in >> v;
+        *value = v;
+        return true;
+    }
+    case ValueTag::Text: {
+        QString v;
+        in >> v;
+        *value = v;
+        return true;
+    }
+    }
+    return false;
+}
+
 QByteArray pngOf(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
@@ -44,7 +127,9 @@ QByteArray pngOf(const QImage& image) {
 // left and every index against what it points into.
 class BodyReader {
 public:
-    explicit BodyReader(const QByteArray& body) : m_body(body), m_in(m_body) { m_in.setVersion(kStreamVersion); }
+    BodyReader(const QByteArray& body, int version) : m_body(body), m_in(m_body), m_version(version) {
+        m_in.setVersion(kStreamVersion);
+    }
 
     std::optional<PreparedReport> read() {
         PreparedReport report;
@@ -114,6 +199,16 @@ private:
             object.bandSerial = serial;
             object.firstItem = first;
             object.itemCount = items;
+            // Files of the first version carry no typed values: their objects export as text.
+            if (m_version >= 2) {
+                quint8 valueKind = 0;
+                if (!readValue(m_in, &object.value))
+                    return std::nullopt;
+                m_in >> valueKind >> object.decimals >> object.grouping;
+                if (valueKind > quint8(PreparedValueKind::Logical))
+                    return std::nullopt;
+                object.valueKind = PreparedValueKind(valueKind);
+            }
             page.objects << object;
         }
         for (quint32 n = count(40); ok() && n > 0; --n) {
@@ -143,6 +238,7 @@ private:
 
     QByteArray m_body;
     QDataStream m_in;
+    int m_version;
 };
 
 void setError(QString* error, const QString& text) {
@@ -173,6 +269,8 @@ QByteArray serializePreparedReport(const PreparedReport& report) {
                 out << object.name << qint32(object.kind) << qint32(object.bandKind) << qint32(object.bandSerial);
                 writeRect(out, object.rect);
                 out << object.text << object.checked << object.printable << qint32(object.firstItem) << qint32(object.itemCount);
+                writeValue(out, object.value);
+                out << quint8(object.valueKind) << object.decimals << object.grouping;
             }
             out << quint32(page.items.size());
             for (const PreparedItem& item : page.items) {
@@ -233,7 +331,7 @@ std::optional<PreparedReport> deserializePreparedReport(const QByteArray& bytes,
     const QByteArray body = qUncompress(packed);
     std::optional<PreparedReport> report;
     if (!body.isEmpty())
-        report = BodyReader(body).read();
+        report = BodyReader(body, version).read();
     if (!report)
         setError(error, damaged);
     return report;

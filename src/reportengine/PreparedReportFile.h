@@ -19,7 +19,7 @@ namespace reportengine {
 // The file name suffix, without the dot.
 inline constexpr char kSavedReportSuffix[] = "qvr";
 // The file version this program writes; it reads every version up to it.
-inline constexpr int kSavedReportVersion = 1;
+inline constexpr int kSavedReportVersion = 2;
 
 QByteArray serializePreparedReport(const PreparedReport& report);
 // `name` is how the message speaks of the file when it is refused.

@@ -284,6 +284,40 @@ private slots:
         QCOMPARE(serializePreparedReport(*opened), serializePreparedReport(original));
     }
 
+    // The values behind the texts come back with their kinds, so a reopened report exports
+    // to a spreadsheet or table as typed as the one first printed.
+    void savedReportKeepsTypedValues() {
+        PreparedReport report = m_engine.preparedReport();
+        QList<PreparedObject>& objects = report.pages.first().objects;
+        QVERIFY(objects.size() >= 7);
+        const QList<std::pair<QVariant, PreparedValueKind>> values = {
+            {QVariant(qlonglong(42)), PreparedValueKind::Number},
+            {QVariant(1234.5), PreparedValueKind::Money},
+            {QVariant(QDate(2026, 12, 13)), PreparedValueKind::Date},
+            {QVariant(QDateTime(QDate(2026, 12, 13), QTime(9, 30))), PreparedValueKind::DateTime},
+            {QVariant(true), PreparedValueKind::Logical},
+            {QVariant(QStringLiteral("Mrs O'Brien and customer 5")), PreparedValueKind::Text},
+            {QVariant(), PreparedValueKind::Text},
+        };
+        for (int i = 0; i < values.size(); ++i) {
+            objects[i].value = values.at(i).first;
+            objects[i].valueKind = values.at(i).second;
+            objects[i].decimals = qint8(i == 1 ? 2 : -1);
+            objects[i].grouping = i == 1;
+        }
+        QString error;
+        const std::optional<PreparedReport> opened =
+            deserializePreparedReport(serializePreparedReport(report), "x.qvr", &error);
+        QVERIFY2(opened, qPrintable(error));
+        for (int i = 0; i < values.size(); ++i) {
+            const PreparedObject& object = opened->pages.first().objects.at(i);
+            QCOMPARE(object.value, values.at(i).first);
+            QCOMPARE(object.valueKind, values.at(i).second);
+            QCOMPARE(object.decimals, qint8(i == 1 ? 2 : -1));
+            QCOMPARE(object.grouping, i == 1);
+        }
+    }
+
     // Files that are not a saved report of this program, or no longer whole, are refused
     // with a message that says so.
     void savedReportRefusesBadFiles_data() {
