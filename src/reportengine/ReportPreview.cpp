@@ -164,8 +164,13 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
 
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("PreviewToolbar"));
-    auto* bar = new QHBoxLayout(m_toolbar);
-    bar->setContentsMargins(4, 4, 4, 4);
+    // Two rows, files and exports above and viewing below, so the buttons fit the window
+    // on a small screen.
+    auto* rows = new QVBoxLayout(m_toolbar);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(2);
+    QHBoxLayout* bar = new QHBoxLayout;
+    rows->addLayout(bar);
 
     QToolButton* printButton = addButton(QStringLiteral("PrintButton"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
     bar->addWidget(printButton);
@@ -200,6 +205,14 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     connect(m_quickExport, &QToolButton::clicked, this, &ReportPreview::quickExport);
     bar->addWidget(m_quickExport);
     bar->addSpacing(8);
+    m_exportStatus = new QLabel(m_toolbar);
+    m_exportStatus->setObjectName(QStringLiteral("ExportStatus"));
+    m_exportStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut rather than widening the window.
+    m_exportStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_exportStatus, 1);
+    bar = new QHBoxLayout;
+    rows->addLayout(bar);
 
     m_zoomCombo = new QComboBox(m_toolbar);
     m_zoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
@@ -227,10 +240,6 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     QToolButton* findButton = addButton(QStringLiteral("FindButton"), QStringLiteral("F&ind"), QStringLiteral("Find a text in the report (Ctrl+F)"));
     bar->addWidget(findButton);
     bar->addStretch(1);
-    m_exportStatus = new QLabel(m_toolbar);
-    m_exportStatus->setObjectName(QStringLiteral("ExportStatus"));
-    m_exportStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bar->addWidget(m_exportStatus);
     QToolButton* closeButton = addButton(QStringLiteral("CloseButton"), QStringLiteral("&Close"), QStringLiteral("Close the preview"));
     bar->addWidget(closeButton);
 
