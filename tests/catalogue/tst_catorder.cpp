@@ -3,6 +3,7 @@
 // the modal seam, driven through its controls and read back from the order header.
 
 #include "WidgetSteps.h"
+#include "OrderSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -26,6 +27,7 @@ using engine::TableView;
 using Steps = std::function<void(QDialog&)>;
 
 using namespace testui;
+using namespace testorder;
 
 namespace {
 
@@ -60,30 +62,6 @@ void choose(QWidget& w, const char* name, const QString& entry)
         qFatal("%s has no %s", name, qPrintable(entry));
     box->setCurrentIndex(i);
     emit box->activated(i);
-}
-
-TableView& head()
-{
-    return *data::OrderDM->OrderHeadTable;
-}
-
-TableView& stored(const QString& orderNo)
-{
-    TableView& copy = *data::OrderDM->OrderHeadCopyTable;
-    copy.refresh();
-    if (!copy.locate(s("OrderNo"), orderNo))
-        qFatal("order %s is gone", qPrintable(orderNo));
-    return copy;
-}
-
-QString text(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asString();
-}
-
-double number(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asFloat();
 }
 
 void addRow(TableView& view, const QVariantMap& values)

@@ -5,6 +5,7 @@
 // open the order editor itself, use one dialog and check the rebuilt lines and totals.
 
 #include "WidgetSteps.h"
+#include "OrderSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -41,6 +42,7 @@ using engine::TableView;
 using Steps = std::function<void(QDialog&)>;
 
 using namespace testui;
+using namespace testorder;
 
 namespace {
 
@@ -70,36 +72,6 @@ void type(QWidget& w, const char* name, const QString& keys)
 QStringList prices(QWidget& w)
 {
     return {box(w, "ExcVatEdit")->text(), box(w, "VatEdit")->text(), box(w, "IncVatEdit")->text()};
-}
-
-data::TOrderDM& dm()
-{
-    return *data::OrderDM;
-}
-
-TableView& head()
-{
-    return *dm().OrderHeadTable;
-}
-
-// A fresh cursor on the order as stored.
-TableView& stored(const QString& orderNo)
-{
-    TableView& copy = *dm().OrderHeadCopyTable;
-    copy.refresh();
-    if (!copy.locate(s("OrderNo"), orderNo))
-        qFatal("order %s is gone", qPrintable(orderNo));
-    return copy;
-}
-
-QString text(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asString();
-}
-
-double number(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asFloat();
 }
 
 // The messages and questions asked since `from`, as "title | content".

@@ -4,6 +4,7 @@
 // order editor itself, use a dialog and check the rebuilt lines and totals.
 
 #include "WidgetSteps.h"
+#include "OrderSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -35,6 +36,7 @@ using extras::PebChipKind;
 using Steps = std::function<void(QDialog&)>;
 
 using namespace testui;
+using namespace testorder;
 
 namespace {
 
@@ -68,25 +70,6 @@ bool checked(QWidget& w, const char* radio)
     return child<QRadioButton>(w, radio)->isChecked();
 }
 
-data::TOrderDM& dm()
-{
-    return *data::OrderDM;
-}
-
-TableView& head()
-{
-    return *dm().OrderHeadTable;
-}
-
-TableView& stored(const QString& orderNo)
-{
-    TableView& copy = *dm().OrderHeadCopyTable;
-    copy.refresh();
-    if (!copy.locate(s("OrderNo"), orderNo))
-        qFatal("order %s is gone", qPrintable(orderNo));
-    return copy;
-}
-
 // FootstoneSize, which the copy view does not read, as stored.
 QString footstoneSize(const QString& orderNo)
 {
@@ -95,16 +78,6 @@ QString footstoneSize(const QString& orderNo)
     if (!h.locate(s("OrderNo"), orderNo))
         qFatal("order %s is gone", qPrintable(orderNo));
     return h.fieldByName(s("FootstoneSize")).asString();
-}
-
-QString text(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asString();
-}
-
-double number(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asFloat();
 }
 
 // The three prices of a stem as stored.

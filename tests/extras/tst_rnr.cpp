@@ -4,6 +4,7 @@
 // pricing the job it stores.
 
 #include "WidgetSteps.h"
+#include "OrderSteps.h"
 #include "DataFolder.h"
 
 #include "data/Alias.h"
@@ -35,6 +36,7 @@ using engine::TableView;
 using extras::RemoveAndRestore;
 
 using namespace testui;
+using namespace testorder;
 
 namespace {
 
@@ -77,26 +79,6 @@ ui::ScriptedPrompts::ModalHandler drive(std::function<void(QDialog&)> steps)
         steps(d);
         return int(QDialog::Rejected);
     };
-}
-
-data::TOrderDM& dm()
-{
-    return *data::OrderDM;
-}
-
-TableView& head()
-{
-    return *dm().OrderHeadTable;
-}
-
-// A fresh cursor on the order as stored.
-TableView& stored(const QString& orderNo)
-{
-    TableView& copy = *dm().OrderHeadCopyTable;
-    copy.refresh();
-    if (!copy.locate(s("OrderNo"), orderNo))
-        qFatal("order %s is gone", qPrintable(orderNo));
-    return copy;
 }
 
 // The order's R&R rows as stored, each "field=value" for the fields asked.

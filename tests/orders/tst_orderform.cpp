@@ -3,6 +3,7 @@
 // the modal seam, and read back from the tables.
 
 #include "WidgetSteps.h"
+#include "OrderSteps.h"
 #include "DataFolder.h"
 #include "TestDb.h"
 
@@ -48,6 +49,7 @@ using engine::TableView;
 using Steps = std::function<void(TOrderForm&)>;
 
 using namespace testui;
+using namespace testorder;
 
 namespace {
 
@@ -67,39 +69,9 @@ ui::BadgeButton* badgeButton(QWidget& w, const char* name)
     return child<ui::BadgeButton>(w, name);
 }
 
-data::TOrderDM& dm()
-{
-    return *data::OrderDM;
-}
-
-TableView& head()
-{
-    return *dm().OrderHeadTable;
-}
-
-QString text(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asString();
-}
-
-double number(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asFloat();
-}
-
 bool flag(TableView& v, const char* field)
 {
     return v.fieldByName(QLatin1String(field)).asBoolean();
-}
-
-// A fresh cursor on the order, read from the table (not the editor's view).
-TableView& stored(const QString& orderNo)
-{
-    TableView& copy = *dm().OrderHeadCopyTable;
-    copy.refresh();
-    if (!copy.locate(QStringLiteral("OrderNo"), orderNo))
-        qFatal("order %s is gone", qPrintable(orderNo));
-    return copy;
 }
 
 bool orderExists(const QString& orderNo)

@@ -3,6 +3,7 @@
 // form and after a custom stone, over a fresh data folder driven through scripted prompts.
 
 #include "WidgetSteps.h"
+#include "OrderSteps.h"
 #include "DataFolder.h"
 
 #include "data/Alias.h"
@@ -29,33 +30,9 @@
 
 using engine::TableView;
 using namespace testui;
+using namespace testorder;
 
 namespace {
-
-data::TOrderDM& dm()
-{
-    return *data::OrderDM;
-}
-
-TableView& head()
-{
-    return *dm().OrderHeadTable;
-}
-
-// A fresh cursor on the order, read from the table.
-TableView& stored(const QString& orderNo)
-{
-    TableView& copy = *dm().OrderHeadCopyTable;
-    copy.refresh();
-    if (!copy.locate(s("OrderNo"), orderNo))
-        qFatal("order %s is gone", qPrintable(orderNo));
-    return copy;
-}
-
-double number(TableView& v, const char* field)
-{
-    return v.fieldByName(QLatin1String(field)).asFloat();
-}
 
 void addRow(TableView& view, const QVariantMap& values)
 {
