@@ -68,7 +68,7 @@ int run(int argc, char** argv)
         startup.run(splash.get());
         splash.reset();
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return 1;
     }
     guard.setActivationHandler([&startup] {

@@ -253,7 +253,7 @@ void TCMForm::guarded(const std::function<void()>& change)
     try {
         change();
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
     }
 }
 

@@ -208,7 +208,7 @@ bool TEditVaseForm::stored(const std::function<void()>& write)
         write();
         return true;
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return false;
     }
 }

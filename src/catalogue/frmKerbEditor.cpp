@@ -26,11 +26,6 @@ data::TOrderDM& dm()
     return *data::OrderDM;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 // The look-up list answers this when its "Edit" button closed it.
 constexpr int EditPicked = 2;
 
@@ -44,7 +39,7 @@ void openKerbEditor(QWidget* parent)
     try {
         rate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     TKerbEditorForm form(parent);
@@ -112,7 +107,7 @@ void TKerbEditorForm::FormShow()
             box->view()->first();
         }
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     ui->EditorPages->setCurrentWidget(ui->ColourKerbPage);
     ui->EditorPages->tabBar()->setFocus();
@@ -162,7 +157,7 @@ void TKerbEditorForm::openItem(KerbGroupBox* box, bool creating)
                 ui::prompts().showMessage(QStringLiteral("The item ") + shown
                                           + QStringLiteral(" could not be found; nothing was stored."));
         } catch (const engine::DbError& e) {
-            reportEngineError(e);
+            ui::showError(e.message());
         }
         return result;
     });
@@ -178,7 +173,7 @@ void TKerbEditorForm::showGroup(KerbGroupBox* box, std::optional<qint64> item)
         if (item)
             view.gotoRowId(*item);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     for (QWidget* page = box->parentWidget(); page; page = page->parentWidget())
         if (ui->EditorPages->indexOf(page) >= 0) {
@@ -237,7 +232,7 @@ void TKerbEditorForm::DeleteClick(KerbGroupBox* box)
     try {
         catalogue::deleteKerbItem(*dm().KerbsTable, box->group(), description);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     showGroup(box, std::nullopt);
 }

@@ -80,7 +80,7 @@ void TNewSizeForm::FormShow()
     try {
         m_prices->setRate(data::Options::readNumber(*data::CatDM->OptionsTable, data::Options::VatRateKey));
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
     }
     ui->DefaultCB->setChecked(false);
     setWindowTitle(catalogue::sizeCaption(m_kind, m_code, m_creating, m_vase));

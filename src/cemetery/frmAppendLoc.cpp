@@ -90,7 +90,7 @@ void TAppendLocationForm::done(int result)
         }
     } catch (const engine::DbError& e) {
         // The place stays as typed, in the open dialog, for the user to put right.
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     QDialog::done(result);

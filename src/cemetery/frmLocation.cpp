@@ -19,11 +19,6 @@ engine::TableView& places()
     return *data::OrderDM->LocationsTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 }  // namespace
 
 namespace cemetery {
@@ -137,7 +132,7 @@ void TLocationForm::FormShow()
     try {
         cemetery::removeUnnamedPlaces(places());
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -155,7 +150,7 @@ void TLocationForm::AddButtonClick()
         if (p.isEditing())
             p.post();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -175,7 +170,7 @@ void TLocationForm::EditButtonClick()
         if (p.isEditing())
             p.post();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -195,7 +190,7 @@ void TLocationForm::DeleteButtonClick()
     try {
         p.deleteRecord();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -213,7 +208,7 @@ void TLocationForm::done(int result)
         if (p.isEditing())
             p.post();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     QDialog::done(result);

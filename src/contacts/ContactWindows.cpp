@@ -51,7 +51,7 @@ void newClient(QWidget* parent)
         c.fieldByName(QStringLiteral("IsClient")).setAsBoolean(true);
         c.post();
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     editContact(parent);

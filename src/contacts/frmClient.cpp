@@ -92,7 +92,7 @@ void TClientForm::ExitButtonClick()
         data::OrderDM->flushOrders();
     } catch (const engine::DbError& e) {
         // Nothing is thrown away: the form stays open with the edit the engine refused.
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     accept();

@@ -74,7 +74,7 @@ void TOpenClientForm::NewButtonClick()
         // The new-record handler numbers the contact and stores it at once.
         clientTable().insert();
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     accept();

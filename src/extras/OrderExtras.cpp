@@ -55,7 +55,7 @@ bool CurrentOrder::write(const std::function<void(engine::TableView&)>& change) 
     } catch (const engine::DbError& e) {
         if (h.isEditing())
             h.cancel();
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return false;
     }
 }

@@ -102,7 +102,7 @@ void TIncyChangesForm::RevertButtonClick()
     try {
         extras::InscriptionRevisions(dm()).revertTo(r.rowId());
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     m_count = r.recordCount();

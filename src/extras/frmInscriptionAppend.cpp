@@ -108,7 +108,7 @@ void TInscriptionForm::DoneButtonClick()
             m_storedCode = m_code;
         }
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     accept();

@@ -27,7 +27,7 @@ extras::LetteringStyles rules()
 
 void report(const engine::DbError& e)
 {
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+    ui::showError(e.message());
 }
 
 const QString kCostBox = QStringLiteral("Cost Exc. Vat");

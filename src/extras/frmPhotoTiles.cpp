@@ -18,11 +18,6 @@ engine::TableView& tiles()
     return *data::OrderDM->PhotoTilesTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 ui::PriceGroup::Rules photoTileRules()
 {
     // Each box is worked from when it is left, and only while the other one is 0: a tile
@@ -62,7 +57,7 @@ void openPhotoTilePrices(QWidget* parent)
     try {
         rate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     TPhotoTilesForm form(parent);
@@ -120,7 +115,7 @@ void TPhotoTilesForm::FormShow()
         extras::removeNamelessTiles(t);
         t.first();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     setDescriptionEditable(false);
     TilesChanged();
@@ -164,7 +159,7 @@ void TPhotoTilesForm::AddButtonClick()
         if (t.isEditing())
             t.post();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     m_newTile = t.rowId();
@@ -200,7 +195,7 @@ void TPhotoTilesForm::DescEditExit()
     } catch (const engine::DbError& e) {
         if (t.isEditing())
             t.cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -223,7 +218,7 @@ void TPhotoTilesForm::storePrices()
     } catch (const engine::DbError& e) {
         if (t.isEditing())
             t.cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -241,7 +236,7 @@ void TPhotoTilesForm::ClearButtonClick()
     } catch (const engine::DbError& e) {
         if (t.isEditing())
             t.cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     m_prices->showZero();
@@ -255,7 +250,7 @@ void TPhotoTilesForm::done(int result)
     try {
         extras::removeNamelessTiles(tiles());
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     QDialog::done(result);
 }

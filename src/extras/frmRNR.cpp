@@ -369,7 +369,7 @@ bool TRNRForm::save()
     try {
         RemoveAndRestore(dm()).save(m_orderRow, job);
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return false;
     }
     if (kerbsDropped) {

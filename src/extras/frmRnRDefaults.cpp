@@ -113,7 +113,7 @@ void TRnRDefaultsForm::DoneButtonClick()
         RemoveAndRestore::writeDefaults(*data::OrderDM->OptionsTable, {head->net, head->vat, head->gross},
                                         {kerbs->net, kerbs->vat, kerbs->gross});
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     accept();

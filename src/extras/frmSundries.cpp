@@ -25,11 +25,6 @@ engine::TableView& sundries()
     return *data::OrderDM->SundriesTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 // A sum of money as the status bar shows it: to the penny, in the currency format.
 QString money(double sum)
 {
@@ -91,7 +86,7 @@ void TSundryEditForm::FormShow()
         extras::renumberSundries(s);
         s.first();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     showStatus();
     showKerbs();
@@ -175,7 +170,7 @@ void TSundryEditForm::DeleteButtonClick()
         extras::renumberSundries(s);
         s.first();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     if (data::ChangeLogDM)

@@ -19,11 +19,6 @@ engine::TableView& sundries()
     return *data::OrderDM->SundriesTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 ui::PriceGroup::Rules sundryRules()
 {
     // The dialog works the price out itself (unrounded); the group shows and reads it.
@@ -69,7 +64,7 @@ void TSundryForm::FormShow()
     try {
         m_vatRate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     m_prices->setRate(m_vatRate);
     setWindowTitle(QStringLiteral("Edit Sundry"));
@@ -133,7 +128,7 @@ bool TSundryForm::store()
     } catch (const engine::DbError& e) {
         if (s.isEditing())
             s.cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
         return false;
     }
 }
@@ -176,7 +171,7 @@ void TSundryForm::DoneButtonClick()
                 s.deleteRecord();
                 extras::renumberSundries(s);
             } catch (const engine::DbError& e) {
-                reportEngineError(e);
+                ui::showError(e.message());
                 return;
             }
             logChange(QStringLiteral(" Removed Sundry - "), was);
@@ -210,7 +205,7 @@ void TSundryForm::DeleteButtonClick()
             s.deleteRecord();
             extras::renumberSundries(s);
         } catch (const engine::DbError& e) {
-            reportEngineError(e);
+            ui::showError(e.message());
             return;
         }
         logChange(QStringLiteral(" Deleted Sundry - "), was);

@@ -17,7 +17,7 @@ engine::TableView& conditions()
 
 void report(const engine::DbError& e)
 {
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+    ui::showError(e.message());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 void reportError(const QString& text)
 {
-    ui::prompts().error(QApplication::applicationDisplayName(), text);
+    ui::showError(text);
 }
 
 }  // namespace

@@ -22,11 +22,6 @@ QString title()
     return QStringLiteral("Administration Form");
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 bool isAnswer(int answer, int command)
 {
     return answer == ui::FirstCommand + command;
@@ -111,7 +106,7 @@ void TAdminForm::DeleteButtonClick()
             }
         }
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     reject();
 }
@@ -152,7 +147,7 @@ void TAdminForm::ChangePinButtonClick()
         }
         data::Options::setAdminPin(*data::OrderDM->OptionsTable, *pin);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     ui::prompts().information(title(), QStringLiteral("The PIN was changed."));
@@ -184,7 +179,7 @@ void openAdministration(QWidget* editor)
     try {
         form = std::make_unique<TAdminForm>(editor);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
         return;
     }
     ui::execModal(*form);

@@ -203,7 +203,7 @@ void TMainForm::ensureWorkstationFile()
     const int tid = terminals.fieldByName(QStringLiteral("TID")).asInteger();
     QString error;
     if (!platform::WorkstationFile::write(tid, {}, &error))
-        ui::prompts().error(QApplication::applicationDisplayName(), error);
+        ui::showError(error);
 }
 
 void TMainForm::ensureDefaultLettering()
@@ -882,7 +882,7 @@ bool TMainForm::appendNewOrder()
     } catch (const engine::DbError& e) {
         if (view.isEditing())
             view.cancel();
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return false;
     }
     // A new order is not unpaid, Incy, Jewish or R&R: when the board shows only those, the
@@ -975,7 +975,7 @@ void TMainForm::openCatalogueManager()
     try {
         rate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     whileHidden([this, rate] {
@@ -1034,7 +1034,7 @@ void TMainForm::openRnRDefaults()
     try {
         rate = data::Options::readNumber(*data::OrderDM->OptionsTable, data::Options::VatRateKey);
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     whileHidden([this, rate] {

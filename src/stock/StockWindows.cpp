@@ -50,7 +50,7 @@ void recalcSalePrice(engine::Dataset& items)
     } catch (const engine::DbError& e) {
         if (items.isEditing())
             items.cancel();
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
     }
 }
 

@@ -62,7 +62,7 @@ void TFilterStockForm::DoneButtonClick()
         }
         stones.refresh();
     } catch (const engine::DbError& e) {
-        ui::prompts().error(QApplication::applicationDisplayName(), e.message());
+        ui::showError(e.message());
         return;
     }
     m_filterText = text;

@@ -40,11 +40,6 @@ engine::TableView& accessories()
     return *dm().NonStonesTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 }  // namespace
 
 namespace stock {
@@ -78,7 +73,7 @@ TStockForm::TStockForm(QWidget* parent) : QDialog(parent), ui(new Ui::TStockForm
         stones().setFilter(stock::openingStoneFilter());
         stones().setFiltered(true);
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     engine::TableView* s = &stones();
     engine::TableView* a = &accessories();
@@ -165,7 +160,7 @@ void TStockForm::FormShow()
         accessories().refresh();
         dm().StoneGroupTable->refresh();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     updateStatus();
     ui->StonesGrid->setFocus();
@@ -197,7 +192,7 @@ void TStockForm::updateStatus()
         dm().StoneGroupTable->refresh();
         accessories().refresh();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     m_panels[0]->setText(QStringLiteral("Active Stones: ") + QString::number(s.recordCount()));
     m_panels[1]->setText(QStringLiteral("Inactive Stones: ") + QString::number(inactive));
@@ -246,7 +241,7 @@ void TStockForm::FilterButtonClick()
         // Closed without "Done": the list keeps the filter it had.
         s.refresh();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     updateStatus();
 }
@@ -266,7 +261,7 @@ void TStockForm::StoneGroupsButtonClick()
         dm().StoneGroupTable->refresh();
         stones().refresh();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     updateStatus();
 }
@@ -313,7 +308,7 @@ void TStockForm::NewAccButtonClick()
     } catch (const engine::DbError& e) {
         if (a.isEditing())
             a.cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     ui->AccSaleExcVatEdit->setFocus();
     updateStatus();
@@ -332,7 +327,7 @@ void TStockForm::ActiveCBClick(bool checked)
             s.locate(kDescription, description);
         data::OrderDM->StonesTable->refresh();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     ui::prompts().showMessage(description + (checked ? QStringLiteral(" was made Active.")
                                                      : QStringLiteral(" was made Inactive.")));
@@ -358,7 +353,7 @@ void TStockForm::save()
         stock::recalcSalePrice(accessories());
         dm().flushWithRefresh();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 

@@ -19,11 +19,6 @@ engine::TableView& stones()
     return *data::StockDM->StonesTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 }  // namespace
 
 TStockCardForm::TStockCardForm(QWidget* parent) : QDialog(parent), ui(new Ui::TStockCardForm)
@@ -96,7 +91,7 @@ void TStockCardForm::FormShow()
     } catch (const engine::DbError& e) {
         if (stones().isEditing())
             stones().cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
         m_newStone = false;
         showStockLabel();
     }
@@ -163,7 +158,7 @@ void TStockCardForm::finishStone()
         if (s.isEditing())
             s.cancel();
         s.refresh();
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -188,7 +183,7 @@ void TStockCardForm::CancelButtonClick()
         if (s.isEditing())
             s.cancel();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 

@@ -22,11 +22,6 @@ engine::TableView& stones()
     return *data::OrderDM->AllStonesTable;
 }
 
-void reportEngineError(const engine::DbError& e)
-{
-    ui::prompts().error(QApplication::applicationDisplayName(), e.message());
-}
-
 }  // namespace
 
 TStoneGroupForm::TStoneGroupForm(QWidget* parent) : QDialog(parent), ui(new Ui::TStoneGroupForm)
@@ -101,7 +96,7 @@ void TStoneGroupForm::AddButtonClick()
     } catch (const engine::DbError& e) {
         if (groups().isEditing())
             groups().cancel();
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     ui->GroupsGrid->setFocus();
 }
@@ -149,7 +144,7 @@ void TStoneGroupForm::ReplaceButtonClick()
     } catch (const engine::DbError& e) {
         g.refresh();
         stones().refresh();
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -176,7 +171,7 @@ void TStoneGroupForm::DeleteButtonClick()
         }
         g.deleteRecord();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
 }
 
@@ -185,7 +180,7 @@ void TStoneGroupForm::done(int result)
     try {
         data::OrderDM->flush();
     } catch (const engine::DbError& e) {
-        reportEngineError(e);
+        ui::showError(e.message());
     }
     QDialog::done(result);
 }

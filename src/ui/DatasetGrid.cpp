@@ -82,7 +82,7 @@ void DatasetGrid::rowPicked(const QModelIndex& current, const QModelIndex&)
         ds->moveTo(current.row());
     } catch (const engine::DbError& e) {
         // The record could not be left (its pending edit was refused): it stays current.
-        prompts().error(QGuiApplication::applicationDisplayName(), e.message());
+        showError(e.message());
     }
     followDataset();
 }

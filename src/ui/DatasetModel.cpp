@@ -365,7 +365,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         // The row keeps what it had; the edit never leaves the grid half done.
         if (m_dataset->isEditing())
             m_dataset->cancel();
-        prompts().error(QGuiApplication::applicationDisplayName(), e.message());
+        showError(e.message());
         storedOk = false;
     }
     m_storing = false;

@@ -575,7 +575,7 @@ void DbLookupCombo::moveLookupTo(int index)
     try {
         m_lookup->moveTo(index);
     } catch (const engine::DbError& e) {
-        prompts().error(QGuiApplication::applicationDisplayName(), e.message());
+        showError(e.message());
     }
 }
 

@@ -82,7 +82,7 @@ void FieldLink::fieldChangedAt(int index)
 
 void FieldLink::failed(const QString& message)
 {
-    prompts().error(QGuiApplication::applicationDisplayName(), message);
+    showError(message);
 }
 
 bool FieldLink::stage(const std::function<void(engine::Field&)>& assign)

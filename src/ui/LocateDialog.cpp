@@ -109,7 +109,7 @@ bool LocateDialog::findNext()
     try {
         m_dataset->moveTo(row);
     } catch (const engine::DbError& e) {
-        prompts().error(QGuiApplication::applicationDisplayName(), e.message());
+        showError(e.message());
         return false;
     }
     return true;

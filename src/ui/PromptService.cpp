@@ -105,4 +105,9 @@ QString PromptService::inputBox(const QString& caption, const QString& prompt, c
     return inputQuery(caption, prompt, value).value_or(value);
 }
 
+void showError(const QString& message)
+{
+    prompts().error(QGuiApplication::applicationDisplayName(), message);
+}
+
 } // namespace ui

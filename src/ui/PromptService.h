@@ -119,6 +119,10 @@ public:
 // The current prompt service.
 inline PromptService& prompts() { return PromptService::current(); }
 
+// An error the program met (a database that refused a write, a file it could not read),
+// shown under the program's name.
+void showError(const QString& message);
+
 // The one way a window shows another window modally.
 inline int execModal(QDialog& dialog) { return prompts().execModal(dialog); }
 

@@ -238,7 +238,7 @@ void RichTextEditorDialog::accept()
             // Not stored: the window stays open with the text, so nothing typed is lost.
             if (!wasEditing && ds.isEditing())
                 ds.cancel();
-            prompts().error(QGuiApplication::applicationDisplayName(), e.message());
+            showError(e.message());
             return;
         }
     }
