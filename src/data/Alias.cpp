@@ -1,5 +1,7 @@
 #include "data/Alias.h"
 
+#include "data/SchemaUpgrade.h"
+
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -68,7 +70,11 @@ std::shared_ptr<engine::Connection> Alias::connection()
                 }
             chosen() = resolve(folder.isEmpty() ? QStringLiteral("Data") : folder);
         }
-        shared() = engine::Connection::open(*chosen());
+        std::shared_ptr<engine::Connection> opened = engine::Connection::open(*chosen());
+        // A database an earlier version made gains what this one adds before any view
+        // opens a table over it.
+        SchemaUpgrade::run(*opened);
+        shared() = std::move(opened);
         closeWithTheApplication();
     }
     return shared();

@@ -456,6 +456,19 @@ void Connection::createTable(const TableDef& def)
     touch(def.sqlName());
 }
 
+void Connection::addField(const TableDef& def, const FieldDef& field)
+{
+    exec(m_dialect->addColumnSql(def, field));
+    touch(def.sqlName());
+}
+
+void Connection::createMissingIndexes(const TableDef& def)
+{
+    // Each statement makes its index only if it is not there.
+    for (const QString& sql : m_dialect->createIndexSql(def))
+        exec(sql);
+}
+
 void Connection::dropTable(const TableDef& def)
 {
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect->table(def)));

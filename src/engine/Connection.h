@@ -79,6 +79,10 @@ public:
     bool hasTable(const TableDef& def);
     QStringList missingFields(const TableDef& def);
     void createTable(const TableDef& def);
+    // Adds one field of `def` to the table as it is stored; its rows read it empty.
+    void addField(const TableDef& def, const FieldDef& field);
+    // Makes whichever of the indexes of `def` the stored table lacks.
+    void createMissingIndexes(const TableDef& def);
     void dropTable(const TableDef& def);
 
     // Transactions nest: only the outermost commits or rolls back.

@@ -418,6 +418,11 @@ QString SqlDialect::createTableSql(const TableDef& def) const
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table(def), columns.join(QStringLiteral(", ")));
 }
 
+QString SqlDialect::addColumnSql(const TableDef& def, const FieldDef& field) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table(def), quote(field.name), columnType(field));
+}
+
 QString SqlDialect::indexName(const TableDef& def, const IndexDef& index, int ordinal) const
 {
     // Index names share one name space per database, so they carry the table's name.

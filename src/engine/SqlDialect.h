@@ -34,6 +34,7 @@ public:
     virtual QString rowIdColumn() const = 0;
     virtual QString columnType(const FieldDef& field) const = 0;
     QString createTableSql(const TableDef& def) const;
+    QString addColumnSql(const TableDef& def, const FieldDef& field) const;
     QStringList createIndexSql(const TableDef& def) const;
     QString indexName(const TableDef& def, const IndexDef& index, int ordinal) const;
 

@@ -118,6 +118,8 @@ int check(const QStringList& args, QTextStream& out, QTextStream& err)
     if (a.words.size() != 1)
         throw UsageError(QStringLiteral("qvdata check needs one data folder or postgresql:// address."));
     const QStringList problems = FolderCheck::problems(a.words.first(), a.options.contains(QStringLiteral("full")));
+    for (const QString& step : FolderCheck::upgradesDue(a.words.first()))
+        out << QStringLiteral("Made by an earlier version; opening it in the program adds %1").arg(step) << Qt::endl;
     if (problems.isEmpty()) {
         out << QStringLiteral("%1: every table, field and fixed row is in place").arg(a.words.first()) << Qt::endl;
         return kOk;
@@ -134,6 +136,8 @@ int migrate(const QStringList& args, QTextStream& out)
     if (!a.words.isEmpty() || !a.options.contains(QStringLiteral("from")) || !a.options.contains(QStringLiteral("to")))
         throw UsageError(QStringLiteral("qvdata migrate needs --from DIR and --to postgresql://..."));
     const Migration::Report r = Migration::copy(a.options.value(QStringLiteral("from")), a.options.value(QStringLiteral("to")));
+    for (const QString& step : r.upgraded)
+        out << QStringLiteral("Brought the source up to date first: %1").arg(step) << Qt::endl;
     out << QStringLiteral("Copied %1 rows in %2 tables from %3 to %4; the row counts match (%5 s)")
                .arg(r.rows)
                .arg(r.rowsPerTable.size())

@@ -1,6 +1,7 @@
 #include "tools/qvdata/FolderCheck.h"
 
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 #include "tools/qvdata/Seed.h"
 #include "tools/qvdata/Target.h"
 
@@ -22,6 +23,15 @@ QStringList FolderCheck::problems(const QString& targetText, bool full)
     if (!damaged.isEmpty())
         return damaged;
     return problems(*c);
+}
+
+QStringList FolderCheck::upgradesDue(const QString& targetText)
+{
+    const Target target = Target::parse(targetText);
+    engine::ConnectionParams params = target.params();
+    params.readOnly = true;
+    auto c = engine::Connection::open(params);
+    return data::SchemaUpgrade::pendingSteps(data::SchemaUpgrade::storedVersion(*c));
 }
 
 QStringList FolderCheck::problems(engine::Connection& c)

@@ -17,6 +17,9 @@ public:
     // and every page are checked.
     static QStringList problems(const QString& target, bool full = false);
     static QStringList problems(engine::Connection& c);
+    // The schema steps opening the database in the program would run, one line each ("Schema
+    // version 2: ..."); empty when it is up to date. Only reads.
+    static QStringList upgradesDue(const QString& target);
 
     // Damage to an SQLite database file, one line each as SQLite names it ("database disk
     // image is malformed", "row 7 missing from index ..."); empty when the file is sound.

@@ -2,6 +2,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 #include "engine/DbError.h"
 #include "tools/qvdata/RowWriter.h"
 #include "tools/qvdata/Target.h"
@@ -94,6 +95,7 @@ Migration::Report Migration::copy(engine::Connection& source, engine::Connection
 {
     QElapsedTimer timer;
     timer.start();
+    const QStringList upgraded = data::SchemaUpgrade::run(source);
     const QStringList incomplete = data::Schema::problems(source);
     if (!incomplete.isEmpty())
         throw ToolError(QStringLiteral("%1 is incomplete, so it is not copied:\n%2")
@@ -103,6 +105,7 @@ Migration::Report Migration::copy(engine::Connection& source, engine::Connection
     Report report;
     report.from = source.params().describe();
     report.to = target.params().describe();
+    report.upgraded = upgraded;
     engine::Transaction t(target);
     data::Schema::createTables(target);
     for (const engine::TableDef& def : data::allTables()) {

@@ -23,10 +23,12 @@ public:
         QList<std::pair<QString, qint64>> rowsPerTable;  // table file, rows copied
         qint64 rows = 0;
         qint64 nulsRemoved = 0;  // texts that held a NUL character, copied without it
+        QStringList upgraded;    // schema steps the source was brought up by first
         qint64 msecs = 0;
     };
 
-    // `from` and `to` are data folders or postgresql:// addresses. The source must be
+    // `from` and `to` are data folders or postgresql:// addresses. A source an earlier
+    // version made is upgraded first, as opening it in the program would; it must then be
     // complete (as `qvdata check` sees it, tables and fields); the target must be an empty
     // server database or a folder that does not exist yet. Throws ToolError or DbError.
     static Report copy(const QString& from, const QString& to);
