@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libbenchmark-dev pxlib-dev libsqlite3-dev libpq-dev
   libxlsxwriter-dev libshp-dev unzip
+  libzint-dev zbar-tools poppler-utils
   postgresql
   fontconfig fonts-dejavu-core
 )

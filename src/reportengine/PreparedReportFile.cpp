@@ -191,7 +191,7 @@ private:
             m_in >> object.name >> kind >> bandKind >> serial;
             object.rect = readRect(m_in);
             m_in >> object.text >> object.checked >> object.printable >> first >> items;
-            if (kind < int(ObjectKind::Memo) || kind > int(ObjectKind::Picture) || bandKind < int(BandKind::ReportTitle)
+            if (kind < int(ObjectKind::Memo) || kind > int(ObjectKind::BarCode) || bandKind < int(BandKind::ReportTitle)
                 || bandKind > int(BandKind::Summary) || first < 0 || items < 0)
                 return std::nullopt;
             object.kind = ObjectKind(kind);

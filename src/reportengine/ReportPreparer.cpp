@@ -1,5 +1,6 @@
 #include "reportengine/ReportPreparer.h"
 
+#include "reportengine/MemoryReportData.h"
 #include "reportengine/ReportTextLayout.h"
 #include "reportengine/ReportUnits.h"
 
@@ -37,6 +38,7 @@ struct LaidOutObject {
     bool deferredRich = false;
     bool checked = false;
     QImage picture;
+    QString data;             // bar code: what it encodes
     QVariant value;           // the one value the text shows, for typed exports
     PreparedValueKind valueKind = PreparedValueKind::Text;
     qint8 decimals = -1;
@@ -96,6 +98,53 @@ public:
         m_pageHeader = report.bandOfKind(BandKind::PageHeader);
         m_footerHeight = m_pageFooter >= 0 ? mmToDots(report.bands.at(m_pageFooter).heightMm) : 0.0;
         m_activeGroups.fill(-1, report.bands.size());
+    }
+
+    // Every object alone at its place in its band, showing what the template says rather than
+    // data: texts and bar codes as written, check boxes ticked, pictures from their file.
+    PreparedReport design() {
+        planObjects();
+        m_out.templateName = m_template.fileName;
+        m_out.title = m_template.title;
+        PreparedPage page;
+        page.sizeMm = m_page.paperMm;
+        page.marginsMm = m_page.marginsMm;
+        for (int i = 0; i < m_template.objects.size(); ++i) {
+            ReportObject object = m_template.objects.at(i);
+            object.canGrow = object.canShrink = false;  // the box as drawn is the box as placed
+            const ObjectPlan& plan = m_plans.at(i);
+            LaidOutObject lo;
+            lo.object = i;
+            lo.rect = QRectF(mmToDots(object.rectMm.x()), mmToDots(object.rectMm.y()), mmToDots(object.rectMm.width()),
+                             mmToDots(object.rectMm.height()));
+            switch (object.kind) {
+            case ObjectKind::Memo:
+            case ObjectKind::RichText: {
+                const bool rich = object.kind == ObjectKind::RichText && Qt::mightBeRichText(object.source);
+                lo.isText = true;
+                lo.padding = mmToDots(object.paddingMm);
+                lo.text = measureText(object.source, rich, object, plan, lo.rect.width() - 2 * lo.padding);
+                placeTextInBox(&lo, plan.alignment);
+                break;
+            }
+            case ObjectKind::CheckBox:
+                lo.checked = true;
+                break;
+            case ObjectKind::Picture:
+                lo.picture = plan.picture;
+                break;
+            case ObjectKind::BarCode:
+                lo.data = object.source;
+                break;
+            case ObjectKind::Line:
+                break;
+            }
+            const int band = object.band;
+            page.objects << makeObject(lo, QPointF(), band >= 0 ? m_template.bands.at(band).kind : BandKind::MasterData,
+                                       &page.items);
+        }
+        m_out.pages << page;
+        return std::move(m_out);
     }
 
     PrepareResult run() {
@@ -507,6 +556,8 @@ private:
                                  : truthy(evaluate(object.text, pending));
             } else if (object.kind == ObjectKind::Picture) {
                 lo.picture = pictureFor(object, plan);
+            } else if (object.kind == ObjectKind::BarCode) {
+                lo.data = plan.textSet ? plan.text : evaluate(object.text, pending);
             }
             lb.objects << lo;
         }
@@ -931,6 +982,18 @@ private:
             add(item);
             break;
         }
+        case ObjectKind::BarCode: {
+            const BarcodeSymbol symbol = encodeBarcode(object.barcodeType, lo.data);
+            for (const QRectF& bar : fitBarcode(symbol, object.barcodeType, po.rect)) {
+                PreparedItem item;
+                item.kind = PreparedItem::Kind::Fill;
+                item.rect = bar;
+                item.colour = object.textColour;
+                add(item);
+            }
+            po.text = lo.data;
+            break;
+        }
         }
         if (object.kind != ObjectKind::Line && frame.any()) {
             PreparedItem item;
@@ -1133,6 +1196,11 @@ PrepareResult prepareReport(const ReportTemplate& report, const ReportRunSetting
             return PrepareResult{PreparedReport(), problem};
     }
     return Preparer(report, settings, data, options).run();
+}
+
+PreparedReport prepareDesign(const ReportTemplate& report) {
+    MemoryReportData noData;
+    return Preparer(report, ReportRunSettings(), noData, PrepareOptions()).design();
 }
 
 }  // namespace reportengine

@@ -47,4 +47,11 @@ struct PrepareResult {
 PrepareResult prepareReport(const ReportTemplate& report, const ReportRunSettings& settings,
                             ReportDataProvider& data, const PrepareOptions& options = {});
 
+// The template as the designer draws it, with the same layout and items as a printed page but
+// no data: one page whose objects are the template's objects in their order, each laid out
+// alone at its rectangle relative to its band's top left. Texts and bar codes show what the
+// template says ("[OrderHeadTable.Name]"), check boxes are ticked, pictures come from their
+// file; nothing grows or shrinks.
+PreparedReport prepareDesign(const ReportTemplate& report);
+
 }  // namespace reportengine

@@ -53,17 +53,12 @@ void drawCheckBox(QPainter& painter, const PreparedItem& item) {
 
 }  // namespace
 
-void paintPage(QPainter& painter, const PreparedReport& report, int pageIndex, const RenderOptions& options) {
-    if (pageIndex < 0 || pageIndex >= report.pages.size())
-        return;
-    const PreparedPage& page = report.pages.at(pageIndex);
+void paintItems(QPainter& painter, const PreparedReport& report, const PreparedPage& page, int first, int count,
+                const RenderOptions& options) {
     const QPaintDevice* device = painter.device();
-    const qreal dpiX = device ? device->logicalDpiX() : kReferenceDpi;
     const qreal dpiY = device ? device->logicalDpiY() : kReferenceDpi;
-
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.scale(options.zoom * dpiX / kReferenceDpi, options.zoom * dpiY / kReferenceDpi);
 
     // A font's point size turns into pixels at the device's resolution before the painter's
     // scale applies; sized for the reference resolution, it comes out right after scaling.
@@ -74,8 +69,10 @@ void paintPage(QPainter& painter, const PreparedReport& report, int pageIndex, c
         fonts << font;
     }
 
+    const int end = qMin(int(page.items.size()), first + count);
     int currentFont = -1;
-    for (const PreparedItem& item : page.items) {
+    for (int i = qMax(0, first); i < end; ++i) {
+        const PreparedItem& item = page.items.at(i);
         if (options.printing && !item.printable)
             continue;
         switch (item.kind) {
@@ -106,6 +103,20 @@ void paintPage(QPainter& painter, const PreparedReport& report, int pageIndex, c
             break;
         }
     }
+    painter.restore();
+}
+
+void paintPage(QPainter& painter, const PreparedReport& report, int pageIndex, const RenderOptions& options) {
+    if (pageIndex < 0 || pageIndex >= report.pages.size())
+        return;
+    const PreparedPage& page = report.pages.at(pageIndex);
+    const QPaintDevice* device = painter.device();
+    const qreal dpiX = device ? device->logicalDpiX() : kReferenceDpi;
+    const qreal dpiY = device ? device->logicalDpiY() : kReferenceDpi;
+
+    painter.save();
+    painter.scale(options.zoom * dpiX / kReferenceDpi, options.zoom * dpiY / kReferenceDpi);
+    paintItems(painter, report, page, 0, int(page.items.size()), options);
     painter.restore();
 }
 

@@ -17,4 +17,9 @@ struct RenderOptions {
 // Paints page `page` with the paper's top left at the painter's current origin.
 void paintPage(QPainter& painter, const PreparedReport& report, int page, const RenderOptions& options = {});
 
+// Paints `count` items of a page from `first` on, the painter already speaking dots (the
+// designer draws each template object this way, with the same code as a printed page).
+void paintItems(QPainter& painter, const PreparedReport& report, const PreparedPage& page, int first, int count,
+                const RenderOptions& options = {});
+
 }  // namespace reportengine

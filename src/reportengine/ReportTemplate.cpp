@@ -22,6 +22,7 @@ QString objectKindName(ObjectKind kind) {
     case ObjectKind::Line: return QStringLiteral("line");
     case ObjectKind::CheckBox: return QStringLiteral("checkbox");
     case ObjectKind::Picture: return QStringLiteral("picture");
+    case ObjectKind::BarCode: return QStringLiteral("barcode");
     }
     return {};
 }

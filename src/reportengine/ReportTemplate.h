@@ -3,6 +3,7 @@
 // what the program changes for one run lives in ReportRunSettings, so a template can be kept
 // and reused without anything of one run reaching the next.
 
+#include "reportengine/ReportBarcode.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportExpression.h"
 
@@ -20,7 +21,7 @@
 namespace reportengine {
 
 enum class BandKind { ReportTitle, PageHeader, GroupHeader, MasterData, GroupFooter, PageFooter, Summary };
-enum class ObjectKind { Memo, RichText, Line, CheckBox, Picture };
+enum class ObjectKind { Memo, RichText, Line, CheckBox, Picture, BarCode };
 
 QString bandKindName(BandKind kind);
 QString objectKindName(ObjectKind kind);
@@ -57,7 +58,8 @@ struct ReportObject {
     bool printable = true;  // false: shown in the preview, left out on paper and in exports
     QString source;         // the text as written in the template
     ReportText text;        // memo, rich text: the parsed text; check box: the checked value;
-                            // picture: a file name or picture data
+                            // picture: a file name or picture data;
+                            // bar code: the data it encodes
     // Line: drawn from the rectangle's top left to its bottom right.
     double lineWidthMm = 0.2;
     QColor lineColour = Qt::black;
@@ -66,6 +68,8 @@ struct ReportObject {
     // Picture.
     QImage picture;          // loaded from the template's file attribute
     bool keepAspect = true;
+    // Bar code: `text` gives the data, drawn in `textColour`.
+    BarcodeType barcodeType = BarcodeType::Code128;
 };
 
 struct ReportBand {

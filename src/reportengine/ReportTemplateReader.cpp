@@ -354,7 +354,7 @@ private:
         static const QHash<QString, ObjectKind> kinds = {
             {QStringLiteral("memo"), ObjectKind::Memo},         {QStringLiteral("rich"), ObjectKind::RichText},
             {QStringLiteral("line"), ObjectKind::Line},         {QStringLiteral("checkbox"), ObjectKind::CheckBox},
-            {QStringLiteral("picture"), ObjectKind::Picture},
+            {QStringLiteral("picture"), ObjectKind::Picture},   {QStringLiteral("barcode"), ObjectKind::BarCode},
         };
         const QString element = m_xml.name().toString();
         if (!kinds.contains(element))
@@ -393,6 +393,12 @@ private:
                 fail(object.line, QStringLiteral("mark=\"%1\" is neither tick nor cross").arg(mark));
             object.crossMark = mark == QLatin1String("cross");
         }
+        if (object.kind == ObjectKind::BarCode) {
+            const QString type = attributes.text(QStringLiteral("type"), QStringLiteral("code128"));
+            if (!barcodeTypeFromName(type, &object.barcodeType))
+                fail(object.line, QStringLiteral("type=\"%1\" is neither code128 nor qr").arg(type));
+            object.textColour = attributes.colour(QStringLiteral("color"), Qt::black);
+        }
         QString file;
         if (object.kind == ObjectKind::Picture) {
             file = attributes.text(QStringLiteral("file")).trimmed();
@@ -408,7 +414,8 @@ private:
         bool seenText = false;
         while (nextToken() == QXmlStreamReader::StartElement) {
             const auto name = m_xml.name();
-            if (name == QLatin1String("font") && object.kind != ObjectKind::Line && object.kind != ObjectKind::Picture) {
+            if (name == QLatin1String("font") && object.kind != ObjectKind::Line && object.kind != ObjectKind::Picture
+                && object.kind != ObjectKind::BarCode) {
                 readFont(&object);
             } else if (name == QLatin1String("frame") && object.kind != ObjectKind::Line) {
                 readFrame(&object.frame);

@@ -63,6 +63,9 @@
 //     expression is true; frame and font colour as for memo.
 //   <picture> file (relative to the template's folder) or a <text> expression giving a file
 //     name or the picture's data; keepAspect; frame.
+//   <barcode> the data of its <text> expression as a bar code: type code128 (the default) or
+//     qr; color of the bars; fill and frame as for memo. Code 128 stretches to the width,
+//     QR keeps square modules and is centred.
 //
 // A text is a <text> element; CDATA keeps rich text readable. Whitespace inside it is kept.
 

@@ -1,6 +1,7 @@
 #include "reports/frmReportDesigner.h"
 
 #include "reports/ReportTexts.h"
+#include "reports/ReportPageView.h"
 #include "reports/frmReports.h"
 #include "ui/DialogParent.h"
 #include "ui/PromptService.h"
@@ -10,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QHeaderView>
+#include <QToolBar>
 #include <QSet>
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <tuple>
 
 using reportengine::TemplateNode;
 
@@ -58,13 +62,16 @@ QStringList propertiesOf(const QString& element)
         return place + QStringList{QStringLiteral("mark"), QStringLiteral("font.color")} + frame;
     if (element == QLatin1String("picture"))
         return place + QStringList{QStringLiteral("file"), QStringLiteral("keepAspect")} + frame;
+    if (element == QLatin1String("barcode"))
+        return place + QStringList{QStringLiteral("type"), QStringLiteral("color"), QStringLiteral("fill")} + frame;
     return {};
 }
 
 bool isObject(const QString& element)
 {
     return element == QLatin1String("memo") || element == QLatin1String("rich") || element == QLatin1String("line")
-           || element == QLatin1String("checkbox") || element == QLatin1String("picture");
+           || element == QLatin1String("checkbox") || element == QLatin1String("picture")
+           || element == QLatin1String("barcode");
 }
 
 // The child element that holds a part's text: an object's <text>, a dataset's <sql>.
@@ -77,29 +84,24 @@ QString textElementOf(const TemplateNode& node)
     return QString();
 }
 
-QString readProperty(const TemplateNode& node, const QString& key)
+TemplateNode* nodeIn(TemplateNode& document, const QList<int>& path)
 {
-    const qsizetype dot = key.indexOf(u'.');
-    if (dot < 0)
-        return node.attribute(key);
-    const TemplateNode* child = node.child(key.left(dot));
-    return child ? child->attribute(key.mid(dot + 1)) : QString();
+    TemplateNode* node = &document;
+    for (int index : path) {
+        if (index < 0 || index >= node->children.size())
+            return nullptr;
+        node = &node->children[index];
+    }
+    return path.isEmpty() ? nullptr : node;
 }
 
-void writeProperty(TemplateNode& node, const QString& key, const QString& value)
+// One step of the history for typing into one property of one part.
+int mergeKeyOf(const QList<int>& path, const QString& key)
 {
-    const qsizetype dot = key.indexOf(u'.');
-    if (dot < 0) {
-        node.setAttribute(key, value);
-        return;
-    }
-    const QString childName = key.left(dot);
-    if (value.isEmpty() && !node.child(childName))
-        return;
-    TemplateNode& child = node.ensureChild(childName);
-    child.setAttribute(key.mid(dot + 1), value);
-    if (child.attributes.isEmpty() && child.children.isEmpty())
-        node.removeChild(childName);
+    QString text = key;
+    for (int index : path)
+        text += u'/' + QString::number(index);
+    return int(qHash(text) & 0x3fffffff);
 }
 
 // A new template with the designer's defaults: A4 portrait, margins of 10 mm, Arial of 10
@@ -164,6 +166,10 @@ TReportDesignerForm::TReportDesignerForm(TReportsForm& host, QWidget* parent)
     connect(ui->AddMemoButton, &QPushButton::clicked, this, &TReportDesignerForm::AddMemoButtonClick);
     connect(ui->DeleteButton, &QPushButton::clicked, this, &TReportDesignerForm::DeleteButtonClick);
     connect(ui->CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->RestoreButton, &QPushButton::clicked, this, [this] { RestoreButtonClick(); });
+    buildDesignArea();
+    connect(&m_design, &reports::TemplateDesign::changed, this, &TReportDesignerForm::designChanged);
+    connect(&m_design.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) { setModified(!clean); });
     fillTemplateList();
     rebuildTree();
     setModified(false);
@@ -172,6 +178,160 @@ TReportDesignerForm::TReportDesignerForm(TReportsForm& host, QWidget* parent)
 TReportDesignerForm::~TReportDesignerForm()
 {
     delete ui;
+}
+
+// ---- the page, the palette and the fields -----------------------------------------------------
+
+void TReportDesignerForm::buildDesignArea()
+{
+    m_view = new reports::ReportPageView(m_design, ui->DesignPanel);
+    ui->DesignLayout->addWidget(m_view, 1);
+    m_toolBar = new QToolBar(ui->DesignPanel);
+    m_toolBar->setObjectName(QStringLiteral("DesignToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ui->DesignLayout->insertWidget(0, m_toolBar);
+
+    // Keys of the page work where the page has the focus; undo and redo in the whole window,
+    // unless a text box takes them for its own typing.
+    const auto add = [this](const QString& name, const QString& text, const QString& tip, auto slot,
+                            QKeySequence keys = {}, Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setToolTip(tip);
+        action->setShortcut(keys);
+        action->setShortcutContext(context);
+        connect(action, &QAction::triggered, this, slot);
+        m_toolBar->addAction(action);
+        m_view->addAction(action);
+        return action;
+    };
+    QUndoStack& undo = m_design.undoStack();
+    QAction* undoAction = add(QStringLiteral("UndoAction"), QStringLiteral("Undo"), QStringLiteral("Undo the last change (Ctrl+Z)"),
+                              [&undo] { undo.undo(); }, QKeySequence::Undo, Qt::WindowShortcut);
+    QAction* redoAction = add(QStringLiteral("RedoAction"), QStringLiteral("Redo"), QStringLiteral("Redo the change undone (Ctrl+Y)"),
+                              [&undo] { undo.redo(); }, QKeySequence(Qt::CTRL | Qt::Key_Y), Qt::WindowShortcut);
+    undoAction->setEnabled(false);
+    redoAction->setEnabled(false);
+    connect(&undo, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(&undo, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    m_toolBar->addSeparator();
+    add(QStringLiteral("CutAction"), QStringLiteral("Cut"), QStringLiteral("Cut the selected objects (Ctrl+X)"),
+        [this] { m_view->cutSelection(); }, QKeySequence::Cut);
+    add(QStringLiteral("CopyAction"), QStringLiteral("Copy"), QStringLiteral("Copy the selected objects (Ctrl+C)"),
+        [this] { m_view->copySelection(); }, QKeySequence::Copy);
+    add(QStringLiteral("PasteAction"), QStringLiteral("Paste"), QStringLiteral("Paste objects into the current band (Ctrl+V)"),
+        [this] { m_view->paste(); }, QKeySequence::Paste);
+    add(QStringLiteral("DeleteObjectsAction"), QStringLiteral("Delete"), QStringLiteral("Remove the selected objects (Del)"),
+        [this] { m_view->deleteSelection(); }, QKeySequence::Delete);
+    m_toolBar->addSeparator();
+    using reports::AlignEdge;
+    const QList<std::tuple<QString, QString, AlignEdge>> aligns{
+        {QStringLiteral("AlignLeftAction"), QStringLiteral("Left"), AlignEdge::Left},
+        {QStringLiteral("AlignHCentreAction"), QStringLiteral("Centre"), AlignEdge::HCentre},
+        {QStringLiteral("AlignRightAction"), QStringLiteral("Right"), AlignEdge::Right},
+        {QStringLiteral("AlignTopAction"), QStringLiteral("Top"), AlignEdge::Top},
+        {QStringLiteral("AlignVCentreAction"), QStringLiteral("Middle"), AlignEdge::VCentre},
+        {QStringLiteral("AlignBottomAction"), QStringLiteral("Bottom"), AlignEdge::Bottom}};
+    for (const auto& [name, text, edge] : aligns)
+        add(name, text, QStringLiteral("Line the selected objects up with the first one chosen: ") + text.toLower(),
+            [this, edge = edge] { m_design.align(m_view->selection(), edge); });
+    using reports::SameSize;
+    const QList<std::tuple<QString, QString, SameSize>> sizes{
+        {QStringLiteral("SameWidthAction"), QStringLiteral("Same width"), SameSize::Width},
+        {QStringLiteral("SameHeightAction"), QStringLiteral("Same height"), SameSize::Height},
+        {QStringLiteral("SameSizeAction"), QStringLiteral("Same size"), SameSize::Both}};
+    for (const auto& [name, text, which] : sizes)
+        add(name, text, QStringLiteral("Give the selected objects the size of the first one chosen"),
+            [this, which = which] { m_design.sameSize(m_view->selection(), which); });
+    m_toolBar->addSeparator();
+    add(QStringLiteral("FitWidthAction"), QStringLiteral("Fit width"), QStringLiteral("Show the whole width of the page"),
+        [this] { m_view->zoomToFitWidth(); });
+    add(QStringLiteral("ActualSizeAction"), QStringLiteral("100 %"), QStringLiteral("Show the page at its true size"),
+        [this] { m_view->setZoom(1.0); });
+    QAction* grid = add(QStringLiteral("GridAction"), QStringLiteral("Grid"), QStringLiteral("Show the millimetre grid"),
+                        [this](bool on) { m_view->setGridShown(on); });
+    grid->setCheckable(true);
+    grid->setChecked(true);
+    QAction* snap = add(QStringLiteral("SnapAction"), QStringLiteral("Snap"),
+                        QStringLiteral("Snap to the millimetre grid and to the edges of other objects"),
+                        [this](bool on) { m_view->snap().grid = m_view->snap().edges = on; });
+    snap->setCheckable(true);
+    snap->setChecked(true);
+
+    const QList<std::pair<reports::PaletteButton*, reports::NewObject>> palette{
+        {ui->MemoTool, reports::NewObject::Memo},         {ui->RichTextTool, reports::NewObject::RichText},
+        {ui->LineTool, reports::NewObject::Line},         {ui->PictureTool, reports::NewObject::Picture},
+        {ui->CheckBoxTool, reports::NewObject::CheckBox}, {ui->BarCodeTool, reports::NewObject::BarCode}};
+    for (const auto& [button, kind] : palette) {
+        button->kind = int(kind);
+        connect(button, &QToolButton::clicked, this, [this, kind = kind] { addFromPalette(int(kind)); });
+    }
+    connect(ui->FieldTree, &QTreeWidget::itemActivated, this, &TReportDesignerForm::addChosenField);
+    connect(m_view, &reports::ReportPageView::selectionChanged, this, &TReportDesignerForm::viewSelectionChanged);
+    connect(m_view, &reports::ReportPageView::status, ui->StatusLabel, &QLabel::setText);
+    ui->Splitter->setStretchFactor(2, 6);
+    ui->Splitter->setStretchFactor(3, 2);
+}
+
+void TReportDesignerForm::designChanged()
+{
+    if (m_editing)
+        return;  // typed into the table or the text: they show it already
+    Path select = selectedPath();
+    if (!m_view->selection().isEmpty())
+        select = pathOfObject(m_view->selection().first());
+    if (!nodeAt(select))
+        select = {0};
+    rebuildTree(select);
+    fillFieldTree();
+}
+
+void TReportDesignerForm::viewSelectionChanged()
+{
+    if (m_filling || m_view->selection().isEmpty())
+        return;
+    const Path path = pathOfObject(m_view->selection().first());
+    for (QTreeWidgetItemIterator it(ui->StructureTree); *it; ++it) {
+        if ((*it)->data(0, PathRole).value<Path>() == path) {
+            ui->StructureTree->setCurrentItem(*it);
+            return;
+        }
+    }
+}
+
+void TReportDesignerForm::fillFieldTree()
+{
+    ui->FieldTree->clear();
+    const auto reading = m_design.lastGoodReading();
+    if (!reading)
+        return;
+    for (const auto& [dataset, fields] : reports::datasetFields(*reading)) {
+        auto* top = new QTreeWidgetItem(ui->FieldTree, {dataset});
+        top->setFlags(Qt::ItemIsEnabled);
+        for (const QString& field : fields) {
+            auto* item = new QTreeWidgetItem(top, {field});
+            item->setData(0, reports::FieldTree::DatasetRole, dataset);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        }
+    }
+}
+
+void TReportDesignerForm::addFromPalette(int kind)
+{
+    const QString name = m_design.addObject(reports::NewObject(kind), m_view->currentBand(), QPointF(), m_view->snap());
+    if (!name.isEmpty())
+        m_view->setSelection({name});
+}
+
+void TReportDesignerForm::addChosenField()
+{
+    const QTreeWidgetItem* item = ui->FieldTree->currentItem();
+    const QString dataset = item ? item->data(0, reports::FieldTree::DatasetRole).toString() : QString();
+    if (dataset.isEmpty())
+        return;
+    const QString name = m_design.addField(dataset, item->text(0), m_view->currentBand(), QPointF(), m_view->snap());
+    if (!name.isEmpty())
+        m_view->setSelection({name});
 }
 
 // ---- templates ----------------------------------------------------------------------------
@@ -221,11 +381,22 @@ bool TReportDesignerForm::openTemplate(const QString& fileName)
         ui::prompts().warning(Caption, QStringLiteral("Report file ") + path + QStringLiteral(" is not valid XML: ") + read.error);
         return false;
     }
-    m_document = read.document;
     m_fileName = fileName;
+    m_view->setSelection({});
+    m_design.setDocument(read.document, path);
+    // A file the reader rejects is shown as it is, and never saved over.
+    m_readOnly = !m_design.reading();
     fillTemplateList();
     rebuildTree({0});
+    fillFieldTree();
     setModified(false);
+    if (m_readOnly)
+        ui::prompts().warning(Caption, QStringLiteral("The report file ") + path + QStringLiteral(" can not be used: ")
+                                           + m_design.readingError() + reports::LineBreak
+                                           + QStringLiteral("It is shown as it is and will not be saved over; "
+                                                            "Restore Default puts back the template shipped with the program."));
+    else
+        m_view->fitWidthWhenShown();
     return true;
 }
 
@@ -277,11 +448,12 @@ void TReportDesignerForm::rebuildTree(const Path& select)
 {
     m_filling = true;
     ui->StructureTree->clear();
-    const TemplateNode* root = m_document.rootElement();
+    const TemplateNode& document = m_design.document();
+    const TemplateNode* root = document.rootElement();
     if (root) {
         int rootIndex = 0;
-        for (int i = 0; i < m_document.children.size(); ++i)
-            if (&m_document.children.at(i) == root)
+        for (int i = 0; i < document.children.size(); ++i)
+            if (&document.children.at(i) == root)
                 rootIndex = i;
         auto* item = new QTreeWidgetItem(ui->StructureTree, {labelOf(*root)});
         item->setData(0, PathRole, QVariant::fromValue(Path{rootIndex}));
@@ -302,13 +474,32 @@ void TReportDesignerForm::rebuildTree(const Path& select)
 
 TemplateNode* TReportDesignerForm::nodeAt(const Path& path)
 {
-    TemplateNode* node = &m_document;
-    for (int index : path) {
-        if (index < 0 || index >= node->children.size())
-            return nullptr;
-        node = &node->children[index];
-    }
-    return path.isEmpty() ? nullptr : node;
+    // Only for reading: changes go through m_design, so that they can be undone.
+    return nodeIn(const_cast<TemplateNode&>(m_design.document()), path);
+}
+
+const TemplateNode* TReportDesignerForm::nodeAt(const Path& path) const
+{
+    return nodeIn(const_cast<TemplateNode&>(m_design.document()), path);
+}
+
+TReportDesignerForm::Path TReportDesignerForm::pathOfObject(const QString& name) const
+{
+    Path found;
+    const std::function<bool(const TemplateNode&, const Path&)> search = [&](const TemplateNode& node, const Path& path) {
+        for (int i = 0; i < node.children.size(); ++i) {
+            const TemplateNode& child = node.children.at(i);
+            if (isObject(child.name) && child.attribute(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) == 0) {
+                found = path + Path{i};
+                return true;
+            }
+            if (search(child, path + Path{i}))
+                return true;
+        }
+        return false;
+    };
+    search(m_design.document(), {});
+    return found;
 }
 
 TReportDesignerForm::Path TReportDesignerForm::selectedPath() const
@@ -352,13 +543,19 @@ void TReportDesignerForm::showProperties()
             auto* key = new QTableWidgetItem(keys.at(row));
             key->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             ui->PropertyTable->setItem(row, 0, key);
-            ui->PropertyTable->setItem(row, 1, new QTableWidgetItem(readProperty(*node, keys.at(row))));
+            ui->PropertyTable->setItem(row, 1, new QTableWidgetItem(reports::readTemplateProperty(*node, keys.at(row))));
         }
     }
     const QString textElement = node ? textElementOf(*node) : QString();
     ui->TextEdit->setEnabled(!textElement.isEmpty());
     const TemplateNode* text = textElement.isEmpty() ? nullptr : node->child(textElement);
     ui->TextEdit->setPlainText(text ? text->text : QString());
+    // The page follows the part chosen in the structure.
+    if (node && isObject(node->name)) {
+        const QString name = node->attribute(QStringLiteral("name"));
+        if (!m_view->selection().contains(name, Qt::CaseInsensitive))
+            m_view->setSelection({name});
+    }
     m_filling = false;
 }
 
@@ -390,12 +587,19 @@ void TReportDesignerForm::propertyEdited(int row, int column)
         return;
     const QString key = ui->PropertyTable->item(row, 0)->text();
     const QString value = ui->PropertyTable->item(row, 1)->text().trimmed();
-    if (readProperty(*node, key) == value)
+    if (reports::readTemplateProperty(*node, key) == value)
         return;
-    writeProperty(*node, key, value);
-    setModified(true);
+    const Path path = selectedPath();
+    const QString oldName = isObject(node->name) ? node->attribute(QStringLiteral("name")) : QString();
+    m_editing = true;
+    m_design.edit(QStringLiteral("Change ") + key,
+                  [&](TemplateNode& document) { reports::writeTemplateProperty(*nodeIn(document, path), key, value); },
+                  mergeKeyOf(path, key));
+    m_editing = false;
     if (QTreeWidgetItem* item = ui->StructureTree->currentItem())
-        item->setText(0, labelOf(*node));
+        item->setText(0, labelOf(*nodeAt(path)));
+    if (!oldName.isEmpty() && key == QLatin1String("name"))
+        m_view->setSelection({value});
 }
 
 QString TReportDesignerForm::partText() const
@@ -422,20 +626,29 @@ void TReportDesignerForm::textEdited()
         return;
     if (!existing && text.isEmpty())
         return;
-    node->ensureChild(textElement).text = text;
-    setModified(true);
+    const Path path = selectedPath();
+    m_editing = true;
+    m_design.edit(QStringLiteral("Change text"),
+                  [&](TemplateNode& document) { nodeIn(document, path)->ensureChild(textElement).text = text; },
+                  mergeKeyOf(path, textElement));
+    m_editing = false;
 }
 
 // ---- commands -----------------------------------------------------------------------------
 
 void TReportDesignerForm::setModified(bool modified)
 {
+    if (!modified)
+        m_design.markSaved();
     m_modified = modified;
     const bool open = !m_fileName.isEmpty();
-    ui->SaveButton->setEnabled(open && modified);
-    ui->PreviewButton->setEnabled(open);
+    ui->SaveButton->setEnabled(open && modified && !m_readOnly);
+    ui->PreviewButton->setEnabled(open && !m_readOnly);
     ui->AddMemoButton->setEnabled(open);
     ui->DeleteButton->setEnabled(open);
+    ui->RestoreButton->setEnabled(open);
+    ui->DesignPanel->setEnabled(open);
+    ui->FieldTree->setEnabled(open);
     setWindowTitle(open ? Caption + QStringLiteral(" - ") + m_fileName + (modified ? QStringLiteral(" *") : QString())
                         : Caption);
     ui->StatusLabel->setText(open ? m_host.templatePath(m_fileName) : QStringLiteral("Choose a template, or make a new one"));
@@ -445,9 +658,13 @@ bool TReportDesignerForm::SaveButtonClick()
 {
     if (m_fileName.isEmpty())
         return false;
+    if (m_readOnly) {
+        ui::prompts().warning(Caption, QStringLiteral("The template was not saved.") + reports::LineBreak
+                                           + QStringLiteral("The file it was opened from can not be used; it is never saved over."));
+        return false;
+    }
     QString error;
-    if (!reportengine::saveReportTemplate(reportengine::writeTemplateTree(m_document), m_host.templatePath(m_fileName),
-                                          &error)) {
+    if (!reports::saveTemplateKeepingBackup(m_design.xml(), m_host.templatePath(m_fileName), &error)) {
         ui::prompts().warning(Caption, QStringLiteral("The template was not saved.") + reports::LineBreak + error);
         return false;
     }
@@ -459,7 +676,7 @@ void TReportDesignerForm::PreviewButtonClick()
 {
     if (m_fileName.isEmpty())
         return;
-    m_host.previewDraft(m_fileName, reportengine::writeTemplateTree(m_document));
+    m_host.previewDraft(m_fileName, m_design.xml());
 }
 
 void TReportDesignerForm::NewButtonClick()
@@ -494,57 +711,29 @@ void TReportDesignerForm::NewButtonClick()
     openTemplate(name);
 }
 
-QString TReportDesignerForm::uniqueObjectName(const QString& stem) const
-{
-    QSet<QString> used;
-    const std::function<void(const TemplateNode&)> collect = [&](const TemplateNode& node) {
-        if (isObject(node.name))
-            used.insert(node.attribute(QStringLiteral("name")).toLower());
-        for (const TemplateNode& child : node.children)
-            collect(child);
-    };
-    collect(m_document);
-    for (int n = 1;; ++n) {
-        const QString name = stem + QString::number(n);
-        if (!used.contains(name.toLower()))
-            return name;
-    }
-}
-
 void TReportDesignerForm::AddMemoButtonClick()
 {
-    Path path = selectedPath();
-    TemplateNode* node = nodeAt(path);
+    const TemplateNode* node = selectedNode();
+    int band = -1;
     if (node && isObject(node->name)) {
-        path.removeLast();
-        node = nodeAt(path);
+        band = m_design.bandOfObject(node->attribute(QStringLiteral("name")));
+    } else if (node && node->name == QLatin1String("band")) {
+        for (int i = 0; i < m_design.bandCount() && band < 0; ++i)
+            if (m_design.bandNode(i) == node)
+                band = i;
     }
-    if (!node || node->name != QLatin1String("band")) {
+    if (band < 0) {
         ui::prompts().information(Caption, QStringLiteral("Select the band the new text box goes on."));
         return;
     }
-    TemplateNode memo = TemplateNode::element(QStringLiteral("memo"));
-    for (const auto& [k, v] : QList<QPair<QString, QString>>{{QStringLiteral("name"), uniqueObjectName(QStringLiteral("Memo"))},
-                                                             {QStringLiteral("x"), QStringLiteral("0")},
-                                                             {QStringLiteral("y"), QStringLiteral("0")},
-                                                             {QStringLiteral("width"), QStringLiteral("50")},
-                                                             {QStringLiteral("height"), QStringLiteral("6")}})
-        memo.setAttribute(k, v);
-    TemplateNode font = TemplateNode::element(QStringLiteral("font"));
-    font.setAttribute(QStringLiteral("family"), QStringLiteral("Arial"));
-    font.setAttribute(QStringLiteral("size"), QStringLiteral("10"));
-    TemplateNode text = TemplateNode::element(QStringLiteral("text"));
-    text.text = QStringLiteral("New text");
-    memo.children << font << text;
-    node->children.append(memo);
-    setModified(true);
-    rebuildTree(path + Path{int(node->children.size()) - 1});
+    const QString name = m_design.addObject(reports::NewObject::Memo, band, QPointF(), m_view->snap());
+    m_view->setSelection({name});
 }
 
 void TReportDesignerForm::DeleteButtonClick()
 {
     Path path = selectedPath();
-    TemplateNode* node = nodeAt(path);
+    const TemplateNode* node = nodeAt(path);
     if (!node || !(isObject(node->name) || node->name == QLatin1String("band") || node->name == QLatin1String("dataset"))) {
         ui::prompts().information(Caption, QStringLiteral("Select the object, band or dataset to remove."));
         return;
@@ -554,9 +743,40 @@ void TReportDesignerForm::DeleteButtonClick()
         != QMessageBox::Yes)
         return;
     const int index = path.takeLast();
-    nodeAt(path)->children.removeAt(index);
-    setModified(true);
+    m_design.edit(QStringLiteral("Remove ") + what,
+                  [&](TemplateNode& document) { nodeIn(document, path)->children.removeAt(index); });
     rebuildTree(path);
+}
+
+bool TReportDesignerForm::RestoreButtonClick()
+{
+    if (m_fileName.isEmpty())
+        return false;
+    const QString shipped = reports::shippedTemplatesFolder();
+    const QString source = shipped.isEmpty() ? QString() : QDir(shipped).filePath(m_fileName);
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        ui::prompts().information(Caption, QStringLiteral("No template named ") + m_fileName
+                                               + QStringLiteral(" was shipped with the program."));
+        return false;
+    }
+    const QString path = m_host.templatePath(m_fileName);
+    if (ui::prompts().question(Caption, QStringLiteral("Put back the template ") + m_fileName
+                                            + QStringLiteral(" as shipped with the program?") + reports::LineBreak
+                                            + QStringLiteral("Your changes are lost; the file as it is now is kept as ")
+                                            + QFileInfo(path).fileName() + QStringLiteral(".bak."))
+        != QMessageBox::Yes)
+        return false;
+    QFile file(source);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly) || !reports::saveTemplateKeepingBackup(file.readAll(), path, &error)) {
+        ui::prompts().warning(Caption, QStringLiteral("The template was not put back.") + reports::LineBreak
+                                           + (error.isEmpty() ? file.errorString() : error));
+        return false;
+    }
+    setModified(false);  // nothing to ask about: the file is new
+    const QString name = m_fileName;
+    m_fileName.clear();
+    return openTemplate(name);
 }
 
 bool TReportDesignerForm::settleChanges()

@@ -1,14 +1,21 @@
 #pragma once
-// The report designer of custom reports: the templates of the reports folder, the structure
-// of the one opened (page, datasets, bands and their objects), the properties and text of the
-// part selected, and Save and Preview. It edits the template file's own tree, so whatever a
-// template holds, the designer keeps. A template is saved only when it reads as a template;
-// otherwise the reader's message says what is wrong, and the file stays as it was. Preview
-// shows the template as it stands, saved or not, through the report host over the live data.
+// The report designer of custom reports and of every document's template: the templates of
+// the reports folder, the page of the one opened as it prints (ReportPageView), its structure
+// (page, datasets, bands and their objects), the properties and text of the part selected,
+// a palette of objects and a list of the datasets' fields to drop into bands, and Save,
+// Preview and Restore Default. It edits the template file's own tree through TemplateDesign,
+// so whatever a template holds the designer keeps, and every change can be undone.
+//
+// A template is saved only when it reads as a template; otherwise the reader's message says
+// what is wrong and the file stays as it was. Saving keeps the version replaced as NAME.bak.
+// A template file the reader rejects is shown with the reason and never saved over; Restore
+// Default puts back the one shipped with the program. Preview shows the template as it
+// stands, saved or not, through the report host over the live data.
 //
 // It opens empty: nothing is shown until a template is chosen or made.
 
 #include "reportengine/ReportTemplateWriter.h"
+#include "reports/TemplateDesign.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,7 +24,11 @@ namespace Ui {
 class TReportDesignerForm;
 }
 class QTreeWidgetItem;
+class QToolBar;
 class TReportsForm;
+namespace reports {
+class ReportPageView;
+}
 
 class TReportDesignerForm : public QDialog {
     Q_OBJECT
@@ -49,6 +60,14 @@ public:
     void NewButtonClick();
     void AddMemoButtonClick();
     void DeleteButtonClick();
+    // Puts back the shipped template of the name open, after asking; the one replaced is
+    // kept as NAME.bak.
+    bool RestoreButtonClick();
+
+    reports::TemplateDesign& design() { return m_design; }
+    reports::ReportPageView& pageView() { return *m_view; }
+    // True while the template open is one the reader rejected: it is shown, never saved.
+    bool isReadOnly() const { return m_readOnly; }
 
     // Closing asks about unsaved changes; "Cancel" keeps the designer open.
     void done(int result) override;
@@ -57,10 +76,18 @@ private:
     using Path = QList<int>;
 
     void fillTemplateList();
+    void buildDesignArea();
+    void designChanged();
+    void viewSelectionChanged();
+    void fillFieldTree();
+    void addFromPalette(int kind);
+    void addChosenField();
     void rebuildTree(const Path& select = {});
     void addItems(QTreeWidgetItem* parent, const reportengine::TemplateNode& node, const Path& path);
     QString labelOf(const reportengine::TemplateNode& node) const;
     reportengine::TemplateNode* nodeAt(const Path& path);
+    const reportengine::TemplateNode* nodeAt(const Path& path) const;
+    Path pathOfObject(const QString& name) const;
     reportengine::TemplateNode* selectedNode();
     Path selectedPath() const;
     void showProperties();
@@ -71,14 +98,17 @@ private:
     // Asks whether to save the changes of the template open; false for "Cancel" or a save
     // that failed.
     bool settleChanges();
-    QString uniqueObjectName(const QString& stem) const;
 
     Ui::TReportDesignerForm* ui;
     TReportsForm& m_host;
-    reportengine::TemplateNode m_document;
+    reports::TemplateDesign m_design;
+    reports::ReportPageView* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
     QString m_fileName;
     bool m_modified = false;
+    bool m_readOnly = false;
     bool m_filling = false;  // the window itself is filling its controls
+    bool m_editing = false;  // a change typed into the property table or the text
 };
 
 namespace reports {

@@ -11,6 +11,7 @@ std::unique_ptr<QObject> makePrepareTest();
 std::unique_ptr<QObject> makeOutputTest();
 std::unique_ptr<QObject> makePreviewTest();
 std::unique_ptr<QObject> makeSheetExportTest();
+std::unique_ptr<QObject> makeBarcodeTest();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeOutputTest());
     tests.push_back(makePreviewTest());
     tests.push_back(makeSheetExportTest());
+    tests.push_back(makeBarcodeTest());
     int failed = 0;
     for (const auto& test : tests)
         failed += QTest::qExec(test.get(), argc, argv);

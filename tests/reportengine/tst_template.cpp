@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("misspelt attribute")
             << reportXml("", band("summary", 5, "", "heigth=\"4\"")) << "line 8: <band> has no attribute heigth";
         QTest::newRow("unknown band kind") << reportXml("", band("detail", 5, "")) << "line 8: kind=\"detail\" is not a band kind";
-        QTest::newRow("unknown element") << reportXml("", band("summary", 5, "<barcode name=\"B\"/>")) << "line 9: <barcode> is not expected here";
+        QTest::newRow("unknown element") << reportXml("", band("summary", 5, "<crosstab name=\"B\"/>")) << "line 9: <crosstab> is not expected here";
         QTest::newRow("unknown dataset in a text")
             << reportXml("", band("summary", 5, memo("M", 0, 0, 10, 5, "[Orders.Name]")))
             << "line 9: object M: unknown dataset \"Orders\" in [Orders.Name]";

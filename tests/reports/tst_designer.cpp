@@ -7,9 +7,12 @@
 
 #include "reportengine/ReportTemplateReader.h"
 #include "reportengine/ReportTemplateWriter.h"
+#include "reportengine/ReportUnits.h"
 #include "reports/DocumentKinds.h"
+#include "reports/ReportPageView.h"
 #include "reports/frmReportDesigner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -40,6 +43,36 @@ QStringList summary(const reportengine::ReportTemplate& t)
         out << o.name + u'|' + o.source + u'|' + o.font.family() + u'|' + QString::number(o.font.pointSizeF()) + u'|'
                    + QString::number(o.visible) + u'|' + QString::number(o.rectMm.x()) + u'|' + QString::number(o.rectMm.height());
     return out;
+}
+
+QRectF rectOf(const PreparedReport& report, const QString& name)
+{
+    const QList<const reportengine::PreparedObject*> found = placed(report, name);
+    return found.isEmpty() ? QRectF() : found.first()->rect;
+}
+
+// Millimetres between two lengths in dots, to a hundredth.
+double mmBetween(qreal from, qreal to)
+{
+    return qRound(reportengine::dotsToMm(to - from) * 100) / 100.0;
+}
+
+// A drag on the page with the mouse, from one point of the paper to another (in mm).
+void drag(reports::ReportPageView& view, QPointF from, QPointF to)
+{
+    view.ensureVisible(QRectF(from, to).normalized(), 60, 60);
+    const QPoint a = view.mapFromScene(from);
+    const QPoint b = view.mapFromScene(to);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(view.viewport(), (a + b) / 2);
+    QTest::mouseMove(view.viewport(), b);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, b);
+}
+
+void click(reports::ReportPageView& view, QPointF at)
+{
+    view.ensureVisible(QRectF(at, QSizeF(1, 1)), 60, 60);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.mapFromScene(at));
 }
 
 }  // namespace
@@ -258,6 +291,107 @@ private slots:
         f.script->answerText(txt("Stone Sales"));
         designer.NewButtonClick();  // there is one already
         QVERIFY(f.script->questions().last().content.startsWith(txt("There is already a report file")));
+    }
+
+    // The invoice's heading moved 5 mm down and a price column widened with the mouse, the
+    // changes undone and redone, saved, and the next invoice prints them.
+    void dragsOnThePageAndPrintsTheChange()
+    {
+        f.addOrder(Order, {{"Name", txt("Ann Archer")}});
+        testdb::writeRow(QStringLiteral("OrderLines.db"), {{"OrderNo", Order}, {"Index", 1}, {"Description", txt("Headstone")},
+                                                           {"PriceExcVAT", 100.0}, {"VAT", 20.0}, {"PriceIncVAT", 120.0}});
+        QVERIFY(f.goTo(Order));
+        const PreparedReport before = f.run(reports::Invoice);
+        const QByteArray shipped = fileBytes(txt("Reports/QVDB Blank.fr3"));
+
+        TReportDesignerForm designer(*f.host);
+        QVERIFY(designer.openTemplate(txt("QVDB Blank.fr3")));
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        reports::ReportPageView& view = designer.pageView();
+        reports::TemplateDesign& design = designer.design();
+        view.setZoom(1.0);
+
+        const QRectF logo = design.objectRect(txt("CompanyName"));
+        const QPointF grab = view.toPage(design.bandOfObject(txt("CompanyName")), logo.center());
+        drag(view, grab, grab + QPointF(0, 5));
+        QCOMPARE(design.objectRect(txt("CompanyName")), logo.translated(0, 5));
+        QCOMPARE(view.selection(), QStringList{txt("CompanyName")});
+        QCOMPARE(designer.property(txt("y")), txt("5"));  // the property table follows
+
+        // The description 10 mm narrower by its right handle, the price beside it 10 mm wider
+        // by its left one.
+        const int lines = design.bandOfObject(txt("LineDescription"));
+        const QRectF description = design.objectRect(txt("LineDescription"));
+        const QRectF price = design.objectRect(txt("LineExcVat"));
+        click(view, view.toPage(lines, description.center()));
+        const QPointF right = view.toPage(lines, QPointF(description.right(), description.center().y()));
+        drag(view, right, right - QPointF(10, 0));
+        click(view, view.toPage(lines, price.center()));
+        const QPointF left = view.toPage(lines, QPointF(price.left(), price.center().y()));
+        drag(view, left, left - QPointF(10, 0));
+        QCOMPARE(design.objectRect(txt("LineDescription")), description.adjusted(0, 0, -10, 0));
+        QCOMPARE(design.objectRect(txt("LineExcVat")), price.adjusted(-10, 0, 0, 0));
+
+        // Undo and redo through the window's commands.
+        const QByteArray changed = design.xml();
+        QAction* undo = designer.findChild<QAction*>(txt("UndoAction"));
+        QAction* redo = designer.findChild<QAction*>(txt("RedoAction"));
+        for (int i = 0; i < 3; ++i)
+            undo->trigger();
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(design.xml(), reportengine::writeTemplateTree(reportengine::readTemplateTree(shipped).document));
+        QVERIFY(!designer.isModified());
+        for (int i = 0; i < 3; ++i)
+            redo->trigger();
+        QCOMPARE(design.xml(), changed);
+        QVERIFY(designer.isModified());
+
+        QVERIFY(designer.SaveButtonClick());
+        QCOMPARE(fileBytes(txt("Reports/QVDB Blank.fr3.bak")), shipped);
+        const PreparedReport after = f.run(reports::Invoice);
+        QCOMPARE(mmBetween(rectOf(before, txt("CompanyName")).top(), rectOf(after, txt("CompanyName")).top()), 5.0);
+        QCOMPARE(mmBetween(rectOf(before, txt("LineExcVat")).width(), rectOf(after, txt("LineExcVat")).width()), 10.0);
+        QCOMPARE(mmBetween(rectOf(before, txt("LineDescription")).width(), rectOf(after, txt("LineDescription")).width()), -10.0);
+
+        // Restore Default puts the shipped template back and keeps the saved one as .bak;
+        // "No" leaves everything as it is.
+        f.script->answerButton(QMessageBox::No).answerButton(QMessageBox::Yes);
+        QVERIFY(!designer.RestoreButtonClick());
+        QCOMPARE(fileBytes(txt("Reports/QVDB Blank.fr3.bak")), shipped);
+        QVERIFY(designer.RestoreButtonClick());
+        QCOMPARE(fileBytes(txt("Reports/QVDB Blank.fr3")), fileBytes(txt(OSTREVAN_REPORT_TEMPLATES_DIR "/QVDB Blank.fr3")));
+        QCOMPARE(fileBytes(txt("Reports/QVDB Blank.fr3.bak")), changed);
+        QCOMPARE(design.objectRect(txt("CompanyName")), logo);
+        QVERIFY(!designer.isModified());
+    }
+
+    // A template file the reader rejects is shown with the reason and never saved over.
+    void rejectedTemplateIsNeverOverwritten()
+    {
+        QByteArray broken = fileBytes(txt("Reports/StockList.fr3"));
+        broken.replace("<memo name=\"CompanyName\"", "<memo halign=\"middle\" name=\"CompanyName\"");
+        {
+            QFile file(txt("Reports/Broken.fr3"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(broken);
+        }
+        TReportDesignerForm designer(*f.host);
+        QVERIFY(designer.openTemplate(txt("Broken.fr3")));
+        QVERIFY(designer.isReadOnly());
+        const ui::Question told = f.script->questions().last();
+        QVERIFY2(told.content.contains(txt("can not be used")) && told.content.contains(txt("halign")), qPrintable(told.content));
+        QVERIFY(designer.selectPart(txt("memo CompanyName")));
+        QVERIFY(designer.setProperty(txt("halign"), txt("center")));  // mended, yet not over this file
+        QVERIFY(!designer.findChild<QPushButton*>(txt("SaveButton"))->isEnabled());
+        QVERIFY(!designer.SaveButtonClick());
+        QCOMPARE(fileBytes(txt("Reports/Broken.fr3")), broken);
+        QVERIFY(!QFile::exists(txt("Reports/Broken.fr3.bak")));
+        // Nothing was shipped under that name to put back.
+        QVERIFY(!designer.RestoreButtonClick());
+        QVERIFY(f.script->questions().last().content.contains(txt("No template named Broken.fr3")));
+        f.script->answerButton(QMessageBox::No);  // closing: do not save
+        designer.reject();
     }
 };
 
