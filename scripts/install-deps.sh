@@ -10,6 +10,7 @@ packages=(
   libzint-dev zbar-tools poppler-utils
   postgresql
   fontconfig fonts-dejavu-core
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -83,6 +83,8 @@ TLocationForm::TLocationForm(QWidget* parent) : QDialog(parent), ui(new Ui::TLoc
     ui->FormLocCombo->setListOnly(true);
     ui->FormLocCombo->bind(p, QStringLiteral("FormLoc"));
     ui->JewishCB->bind(p, QStringLiteral("isJewish"));
+    ui->PermitWeeksEdit->bind(p, QStringLiteral("PermitWeeks"));
+    ui->PermitValidEdit->bind(p, QStringLiteral("PermitValidMonths"));
 
     // The Jewish box's caption says what the current place is, however the row became
     // current (navigator, a click in the grid, a delete, a search), and follows a click on it.

@@ -180,6 +180,17 @@ TableDef orderHead()
         {"IsInterment", Logical},
         {"IsActive", Logical},
         {"FootstoneSize", Text, 4},
+        // The grave owner (holder of the exclusive right of burial) who signs the permit
+        // application. One owner per order, read and printed with the order, so the fields
+        // sit on the order header: they go with the order when it is deleted, and the
+        // order's documents print them from the header they already read.
+        {"GraveOwnerName", Text, 80},
+        {"GraveOwnerAddress", Memo},
+        {"GraveOwnerPostCode", Text, 12},
+        {"GraveOwnerRelation", Text, 40},
+        {"GraveDeedNo", Text, 20},
+        {"CustomerIsGraveOwner", Logical},
+        {"DeceasedNames", Text, 160},  // as the permit application names them
     }, {named("iDueDate", "DueDate"), named("iOrderDate", "OrderDate"),
         by("OrderNo"), by("ClientID"),
         // The job board's usual list: the active orders in due-date order, read from the index alone.
@@ -493,7 +504,30 @@ TableDef locations()
         {"FormLoc", Text, 3},
         {"PlaceAbv", Text, 8},
         {"isJewish", Logical},
+        // How long the place's burial authority takes to decide on a memorial permit, and
+        // how long a granted permit stays valid (0: not known).
+        {"PermitWeeks", Integer},
+        {"PermitValidMonths", Integer},
     }, {}};
+}
+
+// The memorial permit of an order: at most one row per order. Status holds one of the
+// words "not needed", "to apply", "applied", "granted", "refused"
+// (cemetery/PermitRules.h).
+TableDef permits()
+{
+    return {"Permits.db", {
+        {"OrderNo", Text, 13},
+        {"Authority", Text, 80},
+        {"AppliedOn", Date},
+        {"ExpectedOn", Date},
+        {"Reference", Text, 30},
+        {"Fee", Money},
+        {"Status", Text, 12},
+        {"GrantedOn", Date},
+        {"ExpiresOn", Date},
+        {"Notes", Memo},
+    }, {by("OrderNo")}};
 }
 
 // ---- Memorial catalogue, vases and verses -------------------------------------------------
@@ -606,7 +640,7 @@ QList<TableDef> buildCatalogue()
         cemeteryJobs(), inscriptionLog(), pictures(), priorityJobs(), removeAndRestore(),
         vaseOrder(), vaseTemp(),
         stock(), stoneGroups(), designs(), letteringStyles(), photoTiles(), cleaningPrices(),
-        kerbs(), priorityJobStones(), footers(), locations(),
+        kerbs(), priorityJobStones(), footers(), locations(), permits(),
         catalogueModels(), catalogueColours(), catalogueSizes(), inscriptionVerses(),
         options(), terminals(), changeLog(),
     };

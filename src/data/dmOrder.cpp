@@ -111,18 +111,36 @@ void TOrderDM::setNameSearch(const QString& text)
     if (text == NameSearch)
         return;
     NameSearch = text;
-    // The record filter is in place only while there is something to search for, so the
-    // job board does not read every name when nobody searches.
-    if (NameSearch.isEmpty())
-        OrderHeadTable->clearRecordFilter();
-    else
-        OrderHeadTable->setRecordFilter(
-            [this](const engine::RowValues& row) {
-                return row.asString(QStringLiteral("Name")).contains(NameSearch, Qt::CaseInsensitive);
-            },
-            {QStringLiteral("Name")});
+    applyRecordFilter();
     if (OrderHeadTable->isActive() && OrderHeadTable->isFiltered())
         OrderHeadTable->refresh();
+}
+
+void TOrderDM::setBoardNarrowing(engine::Dataset::RecordFilter test, const QStringList& fields)
+{
+    m_narrowing = std::move(test);
+    m_narrowingFields = m_narrowing ? fields : QStringList();
+    applyRecordFilter();
+}
+
+void TOrderDM::applyRecordFilter()
+{
+    // The record filter is in place only while there is something to test, so the job
+    // board does not read every name when nobody searches.
+    if (NameSearch.isEmpty() && !m_narrowing) {
+        OrderHeadTable->clearRecordFilter();
+        return;
+    }
+    QStringList fields = m_narrowingFields;
+    if (!NameSearch.isEmpty() && !fields.contains(QStringLiteral("Name")))
+        fields << QStringLiteral("Name");
+    OrderHeadTable->setRecordFilter(
+        [this](const engine::RowValues& row) {
+            if (!NameSearch.isEmpty() && !row.asString(QStringLiteral("Name")).contains(NameSearch, Qt::CaseInsensitive))
+                return false;
+            return !m_narrowing || m_narrowing(row);
+        },
+        fields);
 }
 
 void TOrderDM::setUpOrderHeadFields()

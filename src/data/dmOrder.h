@@ -17,6 +17,9 @@ public:
     // on) admits only orders whose Name contains it, in any letter case.
     const QString& nameSearch() const { return NameSearch; }
     void setNameSearch(const QString& text);
+    // A further per-row test of the order header view beside the name search (the job
+    // board's "Permits to chase"), reading `fields`; an empty test removes it.
+    void setBoardNarrowing(engine::Dataset::RecordFilter test, const QStringList& fields);
 
     // The flushes of every view; the second is the one used at the end of the run.
     void flushOrders() { flush(); }
@@ -66,7 +69,11 @@ public:
 
 private:
     void setUpOrderHeadFields();
+    // Puts the name search and the board's narrowing on the order header view as one test.
+    void applyRecordFilter();
     QString NameSearch;
+    engine::Dataset::RecordFilter m_narrowing;
+    QStringList m_narrowingFields;
 };
 
 // The one order data module of the run (created at start-up, freed at the end).

@@ -1,6 +1,8 @@
 #include "orders/frmOrder.h"
 
+#include "cemetery/PermitWarnings.h"
 #include "cemetery/frmClearLocation.h"
+#include "cemetery/frmPermit.h"
 #include "contacts/ContactWindows.h"
 #include "contacts/FormSupport.h"
 #include "contacts/OrderEditorLink.h"
@@ -13,6 +15,7 @@
 #include "engine/Field.h"
 #include "orders/OrderEditorEntry.h"
 #include "orders/AdminPin.h"
+#include "orders/GraveOwner.h"
 #include "orders/OrderEditorLinks.h"
 #include "orders/OrderEditorRules.h"
 #include "orders/OrderLock.h"
@@ -87,6 +90,12 @@ void writeHeader(Change&& change)
         h.edit();
     change(h);
     h.post();
+}
+
+// Where the order's permit is kept.
+cemetery::PermitStore permits()
+{
+    return cemetery::PermitStore(dm().database()->sharedConnection());
 }
 
 QString orderFilter(const QString& orderNo)
@@ -235,6 +244,7 @@ void TOrderForm::bindControls()
     ui->SpecialDatePicker->bind(h, QStringLiteral("DueDate"));
     ui->DueDatePicker->bind(h, QStringLiteral("OrderDate"));
     ui->wwDBLookupCombo1->bind(h, QStringLiteral("Footer"));
+    orders::bindGraveOwnerPage(ui->GraveOwnerTab, h);
     ui->wwDBLookupCombo1->setLookup(dm().TnCTable, QStringLiteral("Footer"));
     // The location and lettering boxes are look-ups the window writes itself: their
     // change handlers compare the text with the stored one before anything is written.
@@ -279,6 +289,7 @@ void TOrderForm::connectControls()
     click(ui->PaymentsButton, &TOrderForm::PaymentsButtonClick);
     click(ui->DiscountButton, &TOrderForm::DiscountButtonClick);
     click(ui->PicturesButton, &TOrderForm::PicturesButtonClick);
+    click(ui->PermitButton, &TOrderForm::PermitButtonClick);
 
     click(ui->ClearButton, &TOrderForm::ClearButtonClick);
     click(ui->RevisionsButton, &TOrderForm::RevisionsButtonClick);
@@ -629,6 +640,7 @@ void TOrderForm::setExtrasFromHeader()
     refreshKerbsBadge();
     refreshCustomStoneBadge();
     refreshPicturesBadge();
+    refreshPermitBadge();
 }
 
 // ================================================================== pricing display
@@ -886,6 +898,7 @@ void TOrderForm::ExitButtonClick()
             ui::setFieldText(field(h, "Section"), ui->SectionEdit->text().toUpper());
             if (ui::richTextToPlain(notes).trimmed().isEmpty())
                 set(h, "Notes", QVariant());
+            orders::followCustomerAsGraveOwner(h);
         });
         // The inscription it had when the window opened is kept as a revision, with the
         // reason for the change.
@@ -960,7 +973,9 @@ void TOrderForm::FormClose()
                  .footer = QStringLiteral("This option can be undon from the main screen by  clicking the '&Show only "
                                           "active orders' light, right click on the order and '&Mark as active'"),
                  .commands = {QStringLiteral("Yes, mark as complete"), QStringLiteral("No, don't mark as complete")}});
-            if (isAnswer(answer, 0))
+            // A memorial may not be fixed without its permit: completing is asked again then.
+            if (isAnswer(answer, 0) && cemetery::goOnDespitePermit(permits(), cemetery::permitOrderOf(head()),
+                                                                   cemetery::PermitCheckpoint::MarkComplete))
                 writeHeader([](TableView& o) {
                     set(o, "IsActive", false);
                     set(o, "Balance", 0);
@@ -1017,6 +1032,7 @@ void TOrderForm::deleteOrder()
             v->refresh();
             deleteAll(*v);
         }
+        permits().remove(orderNo);
         head().deleteRecord();
         transaction.commit();
     }
@@ -1153,6 +1169,18 @@ void TOrderForm::PicturesButtonClick()
         return;
     whileHidden([&] { links.openPictures(this); });
     refreshPicturesBadge();
+}
+
+void TOrderForm::PermitButtonClick()
+{
+    whileHidden([this] { cemetery::openPermit(this); });
+    refreshPermitBadge();
+}
+
+void TOrderForm::refreshPermitBadge()
+{
+    const cemetery::Permit permit = permits().permitOf(cemetery::permitOrderOf(head()));
+    ui->PermitButton->setBadge(cemetery::permitBadge(permit, platform::Clock::today()));
 }
 
 void TOrderForm::CopyJobNumberClick()

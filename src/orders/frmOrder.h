@@ -58,6 +58,7 @@ public:
     void PaymentsButtonClick();
     void DiscountButtonClick();
     void PicturesButtonClick();
+    void PermitButtonClick();
     // The status bar's "&Copy" and its double-click.
     void CopyJobNumberClick();
     void StatusBarDblClick();
@@ -158,6 +159,7 @@ private:
     void refreshVasesBadge();
     void refreshDiscountBadge();
     void refreshPicturesBadge();
+    void refreshPermitBadge();
     void refreshSundriesBadge();
     void refreshFlowerContainer(bool onOpening);
     void applyFordRule(bool ask);

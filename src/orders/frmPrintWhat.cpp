@@ -1,5 +1,6 @@
 #include "orders/frmPrintWhat.h"
 
+#include "cemetery/PermitWarnings.h"
 #include "platform/Clock.h"
 #include "reports/DocumentData.h"
 #include "reports/DocumentKinds.h"
@@ -89,7 +90,8 @@ void TPrintWhatForm::PrintButtonClick()
         run(reports::InscriptionRevisions);
     if (ui->QuoteCB->isChecked())
         run(reports::Quotation);
-    if (ui->WorkSheetCB->isChecked())
+    // The work sheet sends the memorial to fixing, which its permit must allow.
+    if (ui->WorkSheetCB->isChecked() && workSheetPermitted())
         run(reports::WorkSheet);
     if (ui->InvoiceCB->isChecked()) {
         run(reports::Invoice);
@@ -99,6 +101,15 @@ void TPrintWhatForm::PrintButtonClick()
         run(reports::Statement);
     if (ui->RnRCB->isChecked() && !ui->RnRCB->isHidden())
         run(reports::RnRJobSheet);
+}
+
+bool TPrintWhatForm::workSheetPermitted() const
+{
+    engine::TableView* head = reports::orderHeadView();
+    if (!head || head->isEmpty())
+        return true;
+    return cemetery::goOnDespitePermit(cemetery::PermitStore(reports::orderConnection()), cemetery::permitOrderOf(*head),
+                                       cemetery::PermitCheckpoint::WorkSheet);
 }
 
 void TPrintWhatForm::run(int kind)

@@ -33,6 +33,8 @@ private:
     void FormShow();
     void run(int kind);
     void askMarkInvoiced();
+    // Whether the work sheet may go: the order's permit allows fixing, or the user goes on.
+    bool workSheetPermitted() const;
 
     Ui::TPrintWhatForm* ui;
     int m_payments = 0;

@@ -35,6 +35,8 @@ std::array<DocumentKindInfo, LastDocumentKind + 1> buildKinds()
         {RnRJobSheet, QStringLiteral("R&R job sheet"), QStringLiteral("RnR.fr3"), Order,
          order + QStringList{QStringLiteral("RnRTable")}, rnrJobSheetSteps},
         {RnRJobList, QStringLiteral("R&R job list"), QStringLiteral("RnRJobList.fr3"), None, {}, rnrJobListSteps},
+        {PermitApplication, QStringLiteral("Permit application"), QStringLiteral("PermitApplication.fr3"), Order,
+         {OrderHead}, permitApplicationSteps},
     }};
 }
 

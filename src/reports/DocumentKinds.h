@@ -35,10 +35,11 @@ enum DocumentKind : int {
     InscriptionRevisions = 10,
     RnRJobSheet = 11,
     RnRJobList = 12,
+    PermitApplication = 13,  // the memorial permit application for the grave owner to sign
 };
 
 inline constexpr int FirstDocumentKind = 0;
-inline constexpr int LastDocumentKind = 12;
+inline constexpr int LastDocumentKind = 13;
 
 using DocumentSteps = bool (*)(TReportsForm& host);
 
@@ -58,7 +59,7 @@ struct DocumentKindInfo {
     DocumentSteps steps = nullptr;  // nullptr: nothing to do
 };
 
-// The entry of a kind, or nullptr for a number outside 0..12.
+// The entry of a kind, or nullptr for a number outside FirstDocumentKind..LastDocumentKind.
 const DocumentKindInfo* documentKind(int kind);
 
 // Loads the kind's template and applies the host filters; nothing else.

@@ -1,5 +1,6 @@
 #include "reports/DocumentLinks.h"
 
+#include "cemetery/frmPermit.h"
 #include "data/Catalogue.h"
 #include "data/dmStock.h"
 #include "orders/OrderEditorLinks.h"
@@ -35,6 +36,7 @@ void installDocumentLinks()
 {
     orders::editorLinks().openPrintWhat = [](QWidget* parent) { orders::openPrintWhat(parent); };
     orders::statementPrinter() = [](QWidget* parent) { printStatement(parent); };
+    cemetery::permitApplicationPrinter() = [](QWidget* parent) { printPermitApplication(parent); };
 }
 
 void printStatement(QWidget* parent)
@@ -44,6 +46,15 @@ void printStatement(QWidget* parent)
         return;
     ReportsForm->NoPreview = false;
     run(Statement);
+}
+
+void printPermitApplication(QWidget* parent)
+{
+    Q_UNUSED(parent);  // the preview shows over the active window
+    if (!ReportsForm)
+        return;
+    ReportsForm->NoPreview = false;  // printed, saved as PDF or sent from the preview
+    run(PermitApplication);
 }
 
 void printStockList(int kind)

@@ -4,6 +4,7 @@
 //
 //   order editor "Print", order summary "Print"   installDocumentLinks(): the print selection
 //   payments window "Statement"                   installDocumentLinks(): printStatement()
+//   permit window "Print application"             installDocumentLinks(): printPermitApplication()
 //   paid-still-active list "Statement"            printStatement(list)
 //   stock window "Print" menu                     printStockList(kind), printLowStock(window)
 //   job board "Print"                             openJobListPrinting(board) (frmPrintJobList.h)
@@ -13,12 +14,16 @@ class QWidget;
 
 namespace reports {
 
-// Makes the order editor's and the order summary's "Print" open the print selection, and the
-// payments window's "Statement" print the statement. Called once at start-up.
+// Makes the order editor's and the order summary's "Print" open the print selection, the
+// payments window's "Statement" print the statement and the permit window's "Print
+// application" print the application. Called once at start-up.
 void installDocumentLinks();
 
 // The statement of the current order, in the preview.
 void printStatement(QWidget* parent);
+
+// The permit application of the current order, in the preview.
+void printPermitApplication(QWidget* parent);
 
 // All stock (4), stones only (5) or accessories only (6), at once.
 void printStockList(int kind);

@@ -1,12 +1,16 @@
 #include "reports/EngineReportData.h"
 
+#include "cemetery/Permits.h"
 #include "data/Catalogue.h"
 #include "engine/DbError.h"
 #include "engine/QueryView.h"
 #include "engine/TableView.h"
+#include "platform/Clock.h"
 
 #include <QHash>
 #include <QRegularExpression>
+
+#include <iterator>
 
 namespace reports {
 
@@ -47,6 +51,59 @@ public:
 private:
     std::unique_ptr<engine::Dataset> m_view;
     bool m_atEnd = true;
+};
+
+// The order header as the documents print it: its own fields, and after them the order's
+// memorial permit as the job board shows it (PermitStatus, the board's short word) with its
+// PermitReference, PermitAuthority and PermitFee. An order without a stored permit has the
+// one its contents start it with.
+class OrderWithPermit final : public reportengine::ReportDataset {
+public:
+    OrderWithPermit(std::unique_ptr<reportengine::ReportDataset> orders, std::shared_ptr<engine::Connection> connection)
+        : m_orders(std::move(orders)), m_book(std::move(connection))
+    {
+    }
+
+    bool first() override { return m_orders->first(); }
+    bool next() override { return m_orders->next(); }
+    bool eof() const override { return m_orders->eof(); }
+    int recordCount() const override { return m_orders->recordCount(); }
+    int fieldIndex(const QString& field) const override
+    {
+        const int own = m_orders->fieldIndex(field);
+        if (own >= 0)
+            return own;
+        for (int i = 0; i < int(std::size(kPermitFields)); ++i)
+            if (field.compare(QLatin1String(kPermitFields[i]), Qt::CaseInsensitive) == 0)
+                return kFirstPermitField + i;
+        return -1;
+    }
+    QVariant value(int fieldIndex) const override
+    {
+        if (fieldIndex < kFirstPermitField)
+            return m_orders->value(fieldIndex);
+        if (m_orders->eof())
+            return {};
+        struct Row : engine::RowValues {
+            const reportengine::ReportDataset& orders;
+            explicit Row(const reportengine::ReportDataset& o) : orders(o) {}
+            QVariant value(const QString& field) const override { return orders.value(field); }
+        };
+        const cemetery::Permit permit = m_book.permitOf(cemetery::permitOrderOf(Row(*m_orders)));
+        switch (fieldIndex - kFirstPermitField) {
+        case 0: return cemetery::permitShortWord(permit, platform::Clock::today());
+        case 1: return permit.reference;
+        case 2: return permit.authority;
+        case 3: return permit.fee;
+        default: return {};
+        }
+    }
+
+private:
+    static constexpr const char* kPermitFields[] = {"PermitStatus", "PermitReference", "PermitAuthority", "PermitFee"};
+    static constexpr int kFirstPermitField = 100000;
+    std::unique_ptr<reportengine::ReportDataset> m_orders;
+    cemetery::PermitBook m_book;
 };
 
 // Puts the filter text in force on a view; filtering is on exactly when there is a text.
@@ -179,7 +236,10 @@ std::unique_ptr<reportengine::ReportDataset> EngineReportData::openTable(const R
     view->setIndexFieldNames(printOrder(table->fileName));
     applyFilter(*view, def.filter);
     view->open();
-    return std::make_unique<ViewDataset>(std::move(view));
+    auto rows = std::make_unique<ViewDataset>(std::move(view));
+    if (table->fileName == QLatin1String("OrderHead.DB"))
+        return std::make_unique<OrderWithPermit>(std::move(rows), m_connection);
+    return rows;
 }
 
 std::unique_ptr<reportengine::ReportDataset> EngineReportData::openQuery(const ReportDatasetDef& def)

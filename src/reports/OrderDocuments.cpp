@@ -1,5 +1,8 @@
 #include "reports/OrderDocuments.h"
 
+#include "cemetery/PermitApplication.h"
+#include "ui/RichText.h"
+
 #include "reports/DocumentData.h"
 #include "reports/DocumentKinds.h"
 #include "reports/DocumentTexts.h"
@@ -223,6 +226,26 @@ bool rnrJobSheetSteps(TReportsForm& host)
     });
     if (jobRef.isEmpty())
         report.setVisible(QStringLiteral("RnRTableJobRef"), false);
+    return true;
+}
+
+bool permitApplicationSteps(TReportsForm& host)
+{
+    if (!standardSteps(host))
+        return false;
+    const CurrentOrder order;
+    auto text = [&order](const char* field) { return order.text(QLatin1String(field)); };
+    reportengine::ReportEngine& report = host.MainReport;
+    const cemetery::ApplicationOwner owner{text("GraveOwnerName"), ui::richTextToPlain(text("GraveOwnerAddress")),
+                                           text("GraveOwnerPostCode"), text("GraveOwnerRelation"), text("GraveDeedNo")};
+    report.setText(QStringLiteral("OwnerTxt"), cemetery::graveOwnerBlock(owner));
+    report.setText(QStringLiteral("DeceasedTxt"), text("DeceasedNames"));
+    report.setText(QStringLiteral("InscriptionTxt"), ui::richTextToPlain(text("Inscription")));
+    cemetery::ApplicationMemorial memorial{text("Stone"), text("QVK"), text("QVKColour"), text("QVKHeadSize"),
+                                           text("QVKBaseSize"), text("Kerb"), text("KerbColour"),
+                                           order.flag(QStringLiteral("NewFoundation")),
+                                           order.flag(QStringLiteral("GroundAnchor"))};
+    report.setText(QStringLiteral("MemorialTxt"), cemetery::memorialDescription(memorial));
     return true;
 }
 

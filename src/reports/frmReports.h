@@ -40,7 +40,7 @@ public:
     static QString chooseReportFolder();
 
     // ---- settings; a caller sets what its document needs and leaves the rest
-    int DocumentKind = 0;                 // reports::DocumentKind, 0..12
+    int DocumentKind = 0;                 // reports::DocumentKind, 0..LastDocumentKind
     bool NoPreview = false;               // print at once on the default printer, no dialog
     bool HideInvoiceInscription = false;  // leave the inscription off the invoice or receipt
     int RnRListKind = 1;                  // 1 all active, 2 in the workyard, 3 to be collected, 4 returned

@@ -40,6 +40,8 @@ QString jobBoxCaption(JobBox box, bool ticked)
         return ticked ? QStringLiteral("Showing Only &Jewish") : QStringLiteral("Show &Jewish");
     case JobBox::RNR:
         return ticked ? QStringLiteral("Showing Only &R&&R") : QStringLiteral("Show only &R&&R");
+    case JobBox::Permits:
+        return ticked ? QStringLiteral("Showing &Permits to chase") : QStringLiteral("Show &Permits to chase");
     }
     return QString();
 }
@@ -62,6 +64,9 @@ QString jobBoxFilter(JobBox box, bool ticked, bool showActive)
         const QString rnr = QStringLiteral(" (RnR=True)");
         return ticked ? (showActive ? activeAnd + rnr : rnr) : ActiveOrdersFilter;
     }
+    case JobBox::Permits:
+        // Which permits are to chase is a test on each row (PermitBoard), beside this text.
+        return ActiveOrdersFilter;
     }
     return ActiveOrdersFilter;
 }
@@ -142,6 +147,10 @@ std::optional<ui::Balloon> jobBalloon(int column, const JobDetails& job, const Q
         }
         return b;
     }
+    case ColPermit:
+        b.title = QStringLiteral("Permit");
+        b.text = job.permitLine;
+        return b;
     default:
         return std::nullopt;
     }

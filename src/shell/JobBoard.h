@@ -21,7 +21,7 @@ inline const QString DueDateIndex = QStringLiteral("iDueDate");
 inline const QString OrderDateIndex = QStringLiteral("iOrderDate");
 
 // The filter boxes above the job grid.
-enum class JobBox { ShowActive, Unpaid, Incy, Jewish, RNR };
+enum class JobBox { ShowActive, Unpaid, Incy, Jewish, RNR, Permits };
 
 // The caption a box shows: what the list holds while it is ticked, what ticking it would
 // do while it is not.
@@ -45,6 +45,7 @@ enum JobColumn {
     ColInvoiced,
     ColClean,
     ColGroundAnchor,
+    ColPermit,  // the board's own, after the columns the lists share
     JobColumnCount
 };
 
@@ -62,6 +63,7 @@ struct JobDetails {
     bool invoiced = false;
     QDate invoicedOn;
     QStringList additions;  // descriptions of the order's lines marked as additions, in order
+    QString permitLine;     // the order's permit, as PermitBoard::balloonLine() says it
 };
 
 // Whole days from `now` to the start of `due`, cut towards zero (an order due tomorrow is

@@ -2,6 +2,7 @@
 
 #include "catalogue/frmCM.h"
 #include "catalogue/frmKerbEditor.h"
+#include "cemetery/PermitWarnings.h"
 #include "cemetery/frmFilterGraveSection.h"
 #include "cemetery/frmJewishJobs.h"
 #include "cemetery/frmLocation.h"
@@ -27,6 +28,7 @@
 #include "reports/frmPrintJobList.h"
 #include "stock/frmStock.h"
 #include "shell/JobGridColumns.h"
+#include "shell/PermitColumn.h"
 #include "shell/SystemDefaults.h"
 #include "shell/frmAbout.h"
 #include "shell/frmFilterAccs.h"
@@ -222,7 +224,9 @@ void TMainForm::ensureDefaultLettering()
 
 void TMainForm::setUpGrid()
 {
-    ui->JobsAdvGrid->bind(&orders(), shell::jobGridColumns(ui->JobsAdvGrid));
+    m_permits = std::make_unique<shell::PermitBoard>(data::OrderDM->database()->sharedConnection());
+    m_permits->reload(*data::OrderDM->OptionsTable);
+    ui->JobsAdvGrid->bind(&orders(), shell::jobGridColumns(ui->JobsAdvGrid) << m_permits->column(&orders()));
     ui->JobsAdvGrid->setItemDelegate(new ClippedTextDelegate(ui->JobsAdvGrid));
     ui->JobsAdvGrid->setBalloonProvider([this](int row, int column) { return cellBalloon(row, column); });
     ui->JobsAdvGrid->viewport()->installEventFilter(this);  // its columns follow its width
@@ -289,6 +293,7 @@ void TMainForm::connectControls()
     connect(ui->IncyCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Incy, on); });
     connect(ui->JewishCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Jewish, on); });
     connect(ui->RNRCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::RNR, on); });
+    connect(ui->PermitsCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Permits, on); });
 
     connect(ui->JobsAdvGrid, &QAbstractItemView::doubleClicked, this, &TMainForm::JobsAdvGridDblClick);
     connect(ui->JobsAdvGrid, &QAbstractItemView::clicked, this, &TMainForm::JobsAdvGridClickCell);
@@ -334,8 +339,10 @@ void TMainForm::FormShow()
 {
     SectionGraveFilterOn = false;
     setSortIndex(shell::DueDateIndex);
-    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR})
+    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR, JobBox::Permits})
         setBox(b, false);
+    m_permits->reload(*data::OrderDM->OptionsTable);  // permits may have changed meanwhile
+    narrowToPermitsToChase(false);
     setBox(JobBox::ShowActive, true);
     ui->ShowActiveCB->setVisible(true);
     setBoardFilter(shell::ActiveOrdersFilter);
@@ -451,6 +458,7 @@ QCheckBox* TMainForm::box(JobBox which) const
     case JobBox::Incy: return ui->IncyCB;
     case JobBox::Jewish: return ui->JewishCB;
     case JobBox::RNR: return ui->RNRCB;
+    case JobBox::Permits: return ui->PermitsCB;
     }
     return nullptr;
 }
@@ -464,9 +472,21 @@ void TMainForm::setBox(JobBox which, bool ticked)
 
 void TMainForm::untickOthers(JobBox ticked)
 {
-    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR})
+    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR, JobBox::Permits})
         if (b != ticked)
             setBox(b, false);
+    if (ticked != JobBox::Permits)
+        narrowToPermitsToChase(false);
+}
+
+void TMainForm::narrowToPermitsToChase(bool on)
+{
+    if (on) {
+        m_permits->reload(*data::OrderDM->OptionsTable);
+        data::OrderDM->setBoardNarrowing(m_permits->chaseTest(), shell::PermitBoard::chaseFields());
+    } else {
+        data::OrderDM->setBoardNarrowing({}, {});
+    }
 }
 
 void TMainForm::setBoardFilter(const QString& filter)
@@ -511,6 +531,8 @@ void TMainForm::narrowingBoxClick(JobBox which, bool checked)
     if (checked)
         untickOthers(which);
     setBox(which, checked);
+    if (which == JobBox::Permits)
+        narrowToPermitsToChase(checked);
     setBoardFilter(shell::jobBoxFilter(which, checked, ui->ShowActiveCB->isChecked()));
 }
 
@@ -597,6 +619,8 @@ std::optional<ui::Balloon> TMainForm::cellBalloon(int row, int column)
     job.invoicedOn = date("InvoicedOn");
     if (column == shell::ColClean)
         job.additions = additionsOf(job.orderNo);
+    if (column == shell::ColPermit)
+        job.permitLine = m_permits->balloonLine(cemetery::permitOrderOf(copy));
     return shell::jobBalloon(column, job, platform::Clock::now());
 }
 
@@ -758,6 +782,11 @@ void TMainForm::MarkCompleteItemClick()
         question.footer = QStringLiteral("Once marked as active the order will be visible in the jobs list");
     }
     if (ui::prompts().taskDialog(question) != ui::FirstCommand)
+        return;
+    // A memorial may not be fixed without its permit: completing is asked again then.
+    if (active
+        && !cemetery::goOnDespitePermit(cemetery::PermitStore(data::OrderDM->database()->sharedConnection()),
+                                        cemetery::permitOrderOf(view), cemetery::PermitCheckpoint::MarkComplete))
         return;
     view.edit();
     view.fieldByName(QStringLiteral("IsActive")).setAsBoolean(!active);

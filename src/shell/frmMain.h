@@ -16,6 +16,7 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -26,6 +27,10 @@ class QMenu;
 class QModelIndex;
 class QTimer;
 class TChangeDueDateForm;
+
+namespace shell {
+class PermitBoard;
+}
 
 namespace engine {
 class TableView;
@@ -134,6 +139,8 @@ private:
     void ShowActiveCBClick(bool checked);
     void UnpaidCBClick(bool checked);
     void narrowingBoxClick(shell::JobBox which, bool checked);
+    // "Permits to chase": the orders whose permit is to chase, tested row by row.
+    void narrowToPermitsToChase(bool on);
     void setSearchFooterVisible(bool visible);
     void searchFooterFind(bool forward);
 
@@ -197,6 +204,7 @@ private:
     QTimer* m_timer;
     QLabel* m_topCopyPanel;
     ui::GridFindDialog* m_footerFind = nullptr;
+    std::unique_ptr<shell::PermitBoard> m_permits;
     TChangeDueDateForm* m_dueDateForm = nullptr;
     int m_initialHeight = 0;
     int m_initialWidth = 0;

@@ -211,6 +211,8 @@ QString DatasetModel::text(int row, int column) const
     const engine::Field* f = fieldAt(column);
     if (!f || row < 0 || row >= rowCount())
         return QString();
+    if (const GridColumn& c = m_columns[column]; c.computed)
+        return c.computed(row, Qt::DisplayRole).toString();
     const QVariant v = m_dataset->valueAt(row, f->index());
     if (isEmptyValue(v))
         return QString();
@@ -262,6 +264,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         const GridColumn& c = m_columns[column];
         return m_dataset->valueAt(row, f->index()).toBool() ? c.trueIcon : c.falseIcon;
     }
+    case Qt::BackgroundRole:
+        if (const GridColumn& c = m_columns[column]; c.computed)
+            return c.computed(row, role);
+        return {};
     case Qt::TextAlignmentRole:
         if (kind == ColumnKind::Number || kind == ColumnKind::Money)
             return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 
 namespace ui {
 
@@ -36,6 +38,10 @@ struct GridColumn {
     // The cell may be typed over in the grid: the value is stored on the row at once.
     // Text and number fields only; a number that is not one is refused with a message.
     bool editable = false;
+    // A column worked out from its row rather than shown from `field` (which still names a
+    // field of the row, for sorting and finding the column): asked for the display text
+    // (a QString) and the background (a QColor, or nothing) of a row.
+    std::function<QVariant(int row, int role)> computed;
 };
 
 // The text of a stored value as the user reads and types it: dates in the short date

@@ -49,7 +49,7 @@ void TestCatalogue::everyTableFileIsDeclaredOnce()
         "Sundries.DB", "Jobs.DB", "IncyLog.DB", "Pictures.DB", "Jewish.DB", "RNR.DB",
         "VaseOrder.DB", "VaseTemp.db", "Stock.DB", "StoneGroup.db", "Designs.DB", "Letters.db",
         "PhotTile.db", "CleanPrices.db", "Kerbs.db", "JewishStones.db", "TCs.db",
-        "Locations.db", "QVK.DB", "QVK_Colours.DB", "QVKSizes.db", "Inscriptions.DB",
+        "Locations.db", "Permits.db", "QVK.DB", "QVK_Colours.DB", "QVKSizes.db", "Inscriptions.DB",
         "Options.db", "Terminals.db", "ChangeLog.db"};
     QStringList actual;
     QSet<QString> sqlNames;
@@ -226,10 +226,15 @@ void TestCatalogue::indexesViewsOrderBy()
 void TestCatalogue::orderHeaderShape()
 {
     const TableDef& t = data::tableDef("OrderHead.DB");
-    QCOMPARE(t.fields.size(), 126);
+    // The 126 fields of the old program's table, then those later versions added.
     QCOMPARE(t.fields.first().name, QString("Index"));
-    QCOMPARE(t.fields.last().name, QString("FootstoneSize"));
-    QCOMPARE(t.fields.last().size, 4);
+    QCOMPARE(t.fields.at(125).name, QString("FootstoneSize"));
+    QCOMPARE(t.fields.at(125).size, 4);
+    QStringList added;
+    for (qsizetype i = 126; i < t.fields.size(); ++i)
+        added << t.fields.at(i).name;
+    QCOMPARE(added, (QStringList{"GraveOwnerName", "GraveOwnerAddress", "GraveOwnerPostCode", "GraveOwnerRelation",
+                                 "GraveDeedNo", "CustomerIsGraveOwner", "DeceasedNames"}));
     // The fixed orders query reads these by name.
     for (const char* name : {"ClientID", "OrderDate", "Location", "Section", "GraveNo",
                              "DueDate", "OrderNo", "JobNo", "Information", "TcReceived",

@@ -8,6 +8,7 @@
 #include "TestDb.h"
 
 #include "data/Alias.h"
+#include "data/Catalogue.h"
 #include "data/DataModules.h"
 #include "data/Options.h"
 #include "data/Schema.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -668,6 +670,64 @@ private slots:
         QCOMPARE(script.questions().last().title, s("Order ") + orderNo + s(" Complete?"));
         QVERIFY(!flag(stored(orderNo), "IsActive"));
         QCOMPARE(number(stored(orderNo), "Balance"), 0.0);
+    }
+
+    // The "Grave owner" page keeps the owner with the order; its tick makes the customer the
+    // owner, also after the customer's details change. The "Permit" button's badge tells the
+    // permit, and the permit window stores it.
+    void graveOwnerPageAndPermitButton()
+    {
+        addLocation(s("NORTH ROAD"), 25);
+        const QString orderNo = addOrder({{s("Name"), s("Ann Evans")}, {s("PostCode"), s("HX5 0AA")},
+                                          {s("Stone"), s("BLACK GRANITE")}, {s("Location"), s("NORTH ROAD")},
+                                          {s("CemFee"), 25.0}});
+        QString appliedOn;
+        script.onModal(s("PermitForm"), [&appliedOn](QDialog& d) {
+            auto* status = child<QComboBox>(d, "StatusCombo");
+            status->setCurrentIndex(2);  // applied
+            emit status->activated(2);
+            appliedOn = child<QLineEdit>(d, "AppliedOnEdit")->text();
+            child<QLineEdit>(d, "ReferenceEdit")->setText(s("NR/77"));
+            child(d, "DoneButton")->click();
+            return int(QDialog::Rejected);
+        });
+        runExisting(orderNo, [](TOrderForm& f) {
+            auto* permit = child<ui::BadgeButton>(f, "PermitButton");
+            QCOMPARE(permit->badge(), s("To apply"));
+            child<QCheckBox>(f, "CustomerIsGraveOwnerCB")->click();
+            QCOMPARE(child<QLineEdit>(f, "GraveOwnerNameEdit")->text(), s("Ann Evans"));
+            type(child<QLineEdit>(f, "GraveOwnerRelationEdit"), s("Daughter"));
+            auto* name = child<QLineEdit>(f, "NameDBEdit");
+            name->selectAll();
+            type(name, s("Ann Evans-Hall"));
+            permit->click();
+            QCOMPARE(permit->badge(), s("Applied"));
+            child(f, "ExitButton")->click();
+        });
+        QCOMPARE(appliedOn, s("01/03/2024"));  // marked applied today
+        TableView& o = stored(orderNo);
+        QCOMPARE(text(o, "GraveOwnerName"), s("Ann Evans-Hall"));
+        QCOMPARE(text(o, "GraveOwnerPostCode"), s("HX5 0AA"));
+        QCOMPARE(text(o, "GraveOwnerRelation"), s("Daughter"));
+        TableView permits(data::Alias::connection(), data::tableDef(s("Permits.db")));
+        permits.open();
+        QVERIFY(permits.locate(s("OrderNo"), orderNo));
+        QCOMPARE(text(permits, "Status"), s("applied"));
+        QCOMPARE(text(permits, "Reference"), s("NR/77"));
+        QCOMPARE(number(permits, "Fee"), 25.0);
+    }
+
+    // Completing a paid order whose memorial has no permit asks again, naming the permit.
+    void completionAsksAboutThePermit()
+    {
+        const QString orderNo = addOrder({{s("Name"), s("Ann Evans")}, {s("TotalincVat"), 100.0}, {s("Balance"), 0.0},
+                                          {s("Stone"), s("BLACK GRANITE")}});
+        addRow(*dm().PaymentsTable, {{s("OrderNo"), orderNo}, {s("Amount"), 100.0}});
+        script.answer(ui::FirstCommand).answer(ui::FirstCommand + 1);  // complete; then no, not without a permit
+        runExisting(orderNo, [](TOrderForm&) {});
+        QCOMPARE(script.questions().last().title, s("Permit Not Granted"));
+        QCOMPARE(script.questions().last().content, s("The cemetery permit has not been applied for."));
+        QVERIFY(flag(stored(orderNo), "IsActive"));
     }
 
     void graveAndSectionUpperCasedOnlyByDone_data()

@@ -12,6 +12,9 @@
 #include "orders/SummaryPaymentsLink.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace reportstest;
 
@@ -527,6 +530,62 @@ private slots:
         QCOMPARE(told.title, txt("Nothing to show"));
         QCOMPARE(told.content, txt("There are no stock items below the re-order level"));
         QCOMPARE(testdb::storedValue(QStringLiteral("Stock.DB"), vase, QStringLiteral("Reorder")).toBool(), false);
+    }
+
+    // ------------------------------------------------------------ the memorial permit
+
+    // The application form for the grave owner to sign, read back from its PDF: the grave,
+    // the fee, the deceased, the inscription, the memorial, the owner and the signature box.
+    void permitApplicationReadsBackFromItsPdf()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed (poppler-utils)");
+        f.addOrder(Order, {{"Location", txt("NORTH ROAD")}, {"Section", txt("C")}, {"GraveNo", txt("12")},
+                           {"Stone", txt("BLACK GRANITE")}, {"QVKHeadSize", txt("24 x 20 x 3")},
+                           {"QVKBaseSize", txt("28 x 10 x 6")}, {"NewFoundation", true},
+                           {"GraveOwnerName", txt("Mary O'Brien")}, {"GraveOwnerAddress", txt("2 Mill Lane\nElland")},
+                           {"GraveOwnerPostCode", txt("HX5 9ZZ")}, {"GraveOwnerRelation", txt("Widow")},
+                           {"GraveDeedNo", txt("D-4471")}, {"DeceasedNames", txt("John O'Brien")},
+                           {"Inscription", txt("IN LOVING MEMORY\nOF JOHN")}});
+        testdb::writeRow(QStringLiteral("Permits.db"), {{"OrderNo", Order}, {"Status", txt("applied")},
+                                                        {"Authority", txt("ELLAND TOWN COUNCIL")},
+                                                        {"Reference", txt("ETC/2026/31")}, {"Fee", 125.0}});
+        QVERIFY(f.goTo(Order));
+        const PreparedReport report = f.run(reports::PermitApplication);
+        QCOMPARE(report.pageCount(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("application.pdf"));
+        {
+            QFile out(pdf);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(reportengine::exportPdf(report, &out));
+        }
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        for (const char* wanted :
+             {"Application for a", "Memorial Permit", "ELLAND TOWN COUNCIL", "ETC/2026/31",
+              "Cemetery: NORTH ROAD Section: C Grave No. 12", "Permit fee: £125.00", "John O'Brien",
+              "IN LOVING MEMORY", "OF JOHN", "Memorial: BLACK GRANITE", "Head: 24 x 20 x 3", "Base: 28 x 10 x 6",
+              "Foundation: new foundation", "Mary O'Brien", "2 Mill Lane", "HX5 9ZZ", "Relationship to the deceased: Widow",
+              "Deed (grant) no.: D-4471", "Signature of the grave owner"})
+            QVERIFY2(text.contains(QString::fromUtf8(wanted)), qPrintable(QString::fromUtf8(wanted) + txt(" in: ") + text));
+        savePdf(report, QStringLiteral("permit-application"));
+    }
+
+    // The work sheet and the job list name the order's permit: status and reference.
+    void workSheetAndJobListNameThePermit()
+    {
+        f.addOrder(Order, {{"Stone", txt("BLACK GRANITE")}, {"SelectedBy", txt("012")}});
+        f.addOrder(Other, {{"SelectedBy", txt("012")}});
+        testdb::writeRow(QStringLiteral("Permits.db"),
+                         {{"OrderNo", Order}, {"Status", txt("granted")}, {"Reference", txt("NR/77")}});
+        QVERIFY(f.goTo(Order));
+        QCOMPARE(textOf(f.run(reports::WorkSheet), txt("PermitTxt")), txt("Permit: Granted   Ref. NR/77"));
+        f.makeHost().WorkstationId = txt("012");
+        const PreparedReport list = f.run(reports::JobList);
+        QCOMPARE(textsOf(list, txt("JobPermit")), (QStringList{txt("Granted NR/77"), txt("n/a ")}));
     }
 };
 

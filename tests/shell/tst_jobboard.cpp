@@ -1,6 +1,7 @@
 // The job board and the due-date form over a fresh temporary data folder, driven through
 // their controls with scripted prompts.
 
+#include "DataFolder.h"
 #include "TestDb.h"
 
 #include "contacts/frmChangeDuedate.h"
@@ -134,6 +135,7 @@ class TestJobBoard : public QObject {
         case JobBox::Incy: return child<QCheckBox>("IncyCB");
         case JobBox::Jewish: return child<QCheckBox>("JewishCB");
         case JobBox::RNR: return child<QCheckBox>("RNRCB");
+        case JobBox::Permits: return child<QCheckBox>("PermitsCB");
         }
         return nullptr;
     }
@@ -270,7 +272,7 @@ private slots:
 
         const QStringList headers = {txt("Order ID"), txt("Name"), txt("Order Date"), txt("Due Date"), txt("Location"),
                                      txt("Section"), txt("Grave No"), txt("Notes/Information"), txt("Incy"), txt("TC"),
-                                     txt("Inv"), txt("CL"), txt("GA")};
+                                     txt("Inv"), txt("CL"), txt("GA"), txt("Permit")};
         QCOMPARE(grid()->model()->columnCount(), int(headers.size()));
         for (int c = 0; c < headers.size(); ++c)
             QCOMPARE(grid()->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
@@ -860,6 +862,133 @@ private slots:
         QVERIFY(OrderDM->OrderHeadCopyTable->locate(txt("OrderNo"), no));
         OrderDM->OrderHeadCopyTable->refresh();
         QVERIFY(OrderDM->OrderHeadCopyTable->fieldByName(txt("IsActive")).asBoolean());
+    }
+
+    // ---------------------------------------------------------------- permits
+
+    // One active order for each state of its permit, at a place whose permits take six
+    // weeks; a completed order still to apply for one.
+    QMap<QString, QString> permitFixture()
+    {
+        testdb::writeRow(txt("Locations.db"), {{txt("PlaceName"), txt("NORTH ROAD")}, {txt("PermitWeeks"), 6}});
+        const QVariantMap memorial{{txt("Stone"), txt("BLACK GRANITE")}, {txt("Location"), txt("NORTH ROAD")}};
+        auto withDue = [&memorial](int days) {
+            QVariantMap m = memorial;
+            m.insert(txt("DueDate"), kToday.addDays(days));
+            return m;
+        };
+        QMap<QString, QString> orders;
+        auto stored = [&](const char* name, int dueIn, const QVariantMap& permit) {
+            const QString no = addOrder(withDue(dueIn));
+            QVariantMap row = permit;
+            row.insert(txt("OrderNo"), no);
+            testdb::writeRow(txt("Permits.db"), row);
+            orders.insert(txt(name), no);
+        };
+        stored("to apply", 2, {{txt("Status"), txt("to apply")}});
+        stored("applied long ago", 30, {{txt("Status"), txt("applied")}, {txt("AppliedOn"), kToday.addDays(-43)},
+                                        {txt("Authority"), txt("NORTH ROAD")}});
+        stored("applied lately", 30, {{txt("Status"), txt("applied")}, {txt("AppliedOn"), kToday.addDays(-42)},
+                                      {txt("Authority"), txt("NORTH ROAD")}});
+        stored("granted", -5, {{txt("Status"), txt("granted")}, {txt("Reference"), txt("NR/9")}});
+        stored("refused", -5, {{txt("Status"), txt("refused")}});
+        stored("not needed", -5, {{txt("Status"), txt("not needed")}});
+        orders.insert(txt("new memorial, none recorded"), addOrder(withDue(60)));
+        orders.insert(txt("no cemetery work"), addOrder({{txt("DueDate"), kToday.addDays(1)}}));
+        QVariantMap done = withDue(2);
+        done.insert(txt("IsActive"), false);
+        orders.insert(txt("completed"), addOrder(done));
+        return orders;
+    }
+
+    // The permit column says each state in a word, coloured by the job's due-alert band while
+    // the permit stands in the way of fixing; "Permits to chase" lists the active orders still
+    // to apply for or waiting longer than the place's weeks, and unticking it lists all again.
+    void permitColumnAndFilter()
+    {
+        const QMap<QString, QString> o = permitFixture();
+        Options::write(*OrderDM->OptionsTable, txt("Band 5"), txt("clRed"));
+        board();
+        ui::DatasetModel* model = grid()->datasetModel();
+        const struct {
+            const char* order;
+            const char* word;
+            QVariant colour;
+        } cells[] = {{"to apply", "To apply", QColor(0xff, 0xb0, 0x70)},  // due in 2 days: band 1, the board's own colour
+                     {"applied long ago", "Applied", {}},                   // due in 30 days: no band
+                     {"granted", "Granted", {}},
+                     {"refused", "Refused", QColor(Qt::red)},               // overdue: band 5 as stored
+                     {"not needed", "n/a", {}},
+                     {"new memorial, none recorded", "To apply", {}},
+                     {"no cemetery work", "n/a", {}}};
+        for (const auto& c : cells) {
+            const int row = rowOf(o.value(txt(c.order)));
+            QVERIFY2(row >= 0, c.order);
+            QCOMPARE(model->text(row, shell::ColPermit), txt(c.word));
+            QCOMPARE(model->data(model->index(row, shell::ColPermit), Qt::BackgroundRole), c.colour);
+        }
+
+        box(JobBox::Permits)->click();
+        QCOMPARE(box(JobBox::Permits)->text(), txt("Showing &Permits to chase"));
+        QStringList listed;
+        for (int r = 0; r < model->rowCount(); ++r)
+            listed << o.key(model->text(r, shell::ColOrderNo));
+        listed.sort();
+        QCOMPARE(listed, (QStringList{txt("applied long ago"), txt("new memorial, none recorded"), txt("to apply")}));
+
+        box(JobBox::Permits)->click();
+        QCOMPARE(orders().recordCount(), o.size() - 1);  // every active order
+        // Another box takes the narrowing away too.
+        box(JobBox::Permits)->click();
+        box(JobBox::Incy)->click();
+        QVERIFY(!box(JobBox::Permits)->isChecked());
+        box(JobBox::Incy)->click();
+        QCOMPARE(orders().recordCount(), o.size() - 1);
+    }
+
+    void permitBalloon()
+    {
+        const QMap<QString, QString> o = permitFixture();
+        TMainForm& m = board();
+        const std::optional<ui::Balloon> late = m.cellBalloon(rowOf(o.value(txt("applied long ago"))), shell::ColPermit);
+        QVERIFY(late);
+        QCOMPARE(late->title, txt("Permit"));
+        QCOMPARE(late->text, txt("Permit: Applied, decision expected 09/03/2026 (to chase)"));
+        QCOMPARE(m.cellBalloon(rowOf(o.value(txt("granted"))), shell::ColPermit)->text, txt("Permit: Granted, ref. NR/9"));
+    }
+
+    // Marking complete an order whose permit is not granted asks again, naming the permit;
+    // the answer that keeps the order active is the default.
+    void markCompleteWarnsOfThePermit()
+    {
+        const QMap<QString, QString> o = permitFixture();
+        board();
+        const QString no = o.value(txt("applied lately"));
+        pick(no);
+        main->prepareQuickEditMenu();
+        script->answer(ui::FirstCommand).answer(ui::FirstCommand + 1);
+        item("MarkCompleteItem")->trigger();
+        const ui::Question warning = lastQuestion();
+        QCOMPARE(warning.title, txt("Permit Not Granted"));
+        QCOMPARE(warning.content, txt("The cemetery permit of NORTH ROAD was applied for on 27/01/2026 and has not been "
+                                      "granted."));
+        QCOMPARE(warning.defaultAnswer, ui::FirstCommand + 1);
+        QVERIFY(rowOf(no) >= 0);
+
+        pick(no);
+        main->prepareQuickEditMenu();
+        script->answer(ui::FirstCommand).answer(ui::FirstCommand);
+        item("MarkCompleteItem")->trigger();
+        QCOMPARE(rowOf(no), -1);
+
+        // A granted permit asks nothing more.
+        pick(o.value(txt("granted")));
+        main->prepareQuickEditMenu();
+        const qsizetype before = script->questions().size();
+        script->answer(ui::FirstCommand);
+        item("MarkCompleteItem")->trigger();
+        QCOMPARE(script->questions().size(), before + 1);
+        QCOMPARE(rowOf(o.value(txt("granted"))), -1);
     }
 
     void topCopyRecorded()

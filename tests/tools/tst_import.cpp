@@ -609,6 +609,22 @@ private slots:
 
     // A damaged file stops the import with its name, and the target keeps nothing: not
     // the tables read before it, not the folder made for it.
+    // A folder of the old program has no permits: the table is made and left empty, and the
+    // orders arrive without a grave owner, for the clerk to record.
+    void oldFolderBringsNoPermits()
+    {
+        Fixture fixture = Fixture::everyTable(2);
+        fixture.drop(QStringLiteral("Permits.db"));
+        const QString target = newTarget();
+        const ParadoxImport::Report report = ParadoxImport::run(source(fixture), target);
+        QVERIFY(report.problems.contains(QStringLiteral("Permits.db is not in the source folder; the table is left empty")));
+        auto c = Connection::open(paramsOf(target));
+        const TableDef& permits = data::tableDef(QStringLiteral("Permits.db"));
+        QVERIFY(c->hasTable(permits));
+        QCOMPARE(readTable(*c, permits).size(), 0);
+        QCOMPARE(readTable(*c, data::tableDef(QStringLiteral("OrderHead.DB"))).size(), 2);
+    }
+
     void damagedFileStopsTheImport_data()
     {
         QTest::addColumn<QString>("file");
