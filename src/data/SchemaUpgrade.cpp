@@ -20,6 +20,17 @@ struct UpgradeStep {
 const std::vector<UpgradeStep>& steps()
 {
     static const std::vector<UpgradeStep> list = {
+        {4, "Grave owners and permits",
+         [](SchemaUpgrade::Step& u) {
+             u.addFields(QStringLiteral("OrderHead.DB"),
+                         {QStringLiteral("GraveOwnerName"), QStringLiteral("GraveOwnerAddress"),
+                          QStringLiteral("GraveOwnerPostCode"), QStringLiteral("GraveOwnerRelation"),
+                          QStringLiteral("GraveDeedNo"), QStringLiteral("CustomerIsGraveOwner"),
+                          QStringLiteral("DeceasedNames")});
+             u.addFields(QStringLiteral("Locations.db"),
+                         {QStringLiteral("PermitWeeks"), QStringLiteral("PermitValidMonths")});
+             u.createTable(QStringLiteral("Permits.db"));
+         }},
     };
     return list;
 }
