@@ -245,6 +245,12 @@ void TOrderForm::bindControls()
     ui->DueDatePicker->bind(h, QStringLiteral("OrderDate"));
     ui->wwDBLookupCombo1->bind(h, QStringLiteral("Footer"));
     orders::bindGraveOwnerPage(ui->GraveOwnerTab, h);
+    // An order without a recorded permit has the one its contents give it (a stone, a place),
+    // so the badge follows every change stored on the order.
+    connect(h, &engine::Dataset::currentChanged, this, [this] {
+        if (m_loaded && !head().isEditing())
+            refreshPermitBadge();
+    });
     ui->wwDBLookupCombo1->setLookup(dm().TnCTable, QStringLiteral("Footer"));
     // The location and lettering boxes are look-ups the window writes itself: their
     // change handlers compare the text with the stored one before anything is written.
@@ -1179,6 +1185,8 @@ void TOrderForm::PermitButtonClick()
 
 void TOrderForm::refreshPermitBadge()
 {
+    if (!head().isActive() || head().isEmpty())
+        return;
     const cemetery::Permit permit = permits().permitOf(cemetery::permitOrderOf(head()));
     ui->PermitButton->setBadge(cemetery::permitBadge(permit, platform::Clock::today()));
 }
