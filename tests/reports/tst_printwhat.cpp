@@ -6,6 +6,7 @@
 
 #include "ReportsFixture.h"
 
+#include "cemetery/Permits.h"
 #include "orders/OrderEditorEntry.h"
 #include "orders/OrderEditorLinks.h"
 #include "orders/SummaryPaymentsLink.h"
@@ -237,6 +238,30 @@ private slots:
         QCOMPARE(f.orders().fieldByName(txt("InvoicedOn")).asDate(), kNow.date());
     }
 
+    // A work sheet sends the memorial to fixing: without a granted permit the user is asked
+    // first, and the answer that keeps it back is the default.
+    void workSheetWithoutAPermitAsksFirst()
+    {
+        addOrder({});
+        f.orders().edit();
+        f.orders().fieldByName(txt("Stone")).setAsString(txt("BLACK GRANITE"));
+        f.orders().post();
+        f.script->answer(ui::FirstCommand + 1).answer(ui::FirstCommand);  // not now; then yes, all the same
+        withPrintWhat([&](TPrintWhatForm& w) {
+            for (const char* name : {"QuoteCB", "WorkSheetCB", "NoPreviewCB"})
+                box(w, name)->setChecked(true);
+            child<QPushButton>(w, "PrintButton")->click();
+            QCOMPARE(f.printedKinds, QList<int>{reports::Quotation});
+            child<QPushButton>(w, "PrintButton")->click();
+        });
+        QCOMPARE(f.printedKinds, (QList<int>{reports::Quotation, reports::Quotation, reports::WorkSheet}));
+        const ui::Question asked = f.script->questions().at(1);
+        QCOMPARE(asked.title, txt("Permit Not Granted"));
+        QCOMPARE(asked.instruction, txt("Print the work sheet without a permit?"));
+        QCOMPARE(asked.content, txt("The cemetery permit has not been applied for."));
+        QCOMPARE(asked.defaultAnswer, ui::FirstCommand + 1);
+    }
+
     void declinedInvoicedLeavesTheOrder()
     {
         addOrder({});
@@ -326,6 +351,9 @@ private slots:
             child<QPushButton>(d, "PrintButton")->click();
             return int(QDialog::Rejected);
         });
+        const cemetery::PermitOrder permitOrder = cemetery::permitOrderOf(f.orders());
+        if (cemetery::permitWarning(cemetery::PermitStore(f.connection()).permitOf(permitOrder), permitOrder.dueDate))
+            f.script->answer(ui::FirstCommand);  // "Yes, print the work sheet" without its permit
         if (!f.orders().fieldByName(txt("Invoiced")).asBoolean())
             f.script->answer(ui::FirstCommand + 1);  // "&No, don't mark as invoiced"
         f.script->onModal(QStringLiteral("OrderForm"), [&](QDialog& d) {

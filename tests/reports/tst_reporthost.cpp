@@ -20,6 +20,7 @@
 #include "reportengine/ReportUnits.h"
 #include "reports/EngineReportData.h"
 #include "reports/ReportTexts.h"
+#include "reports/DocumentKinds.h"
 #include "reports/frmReports.h"
 #include "tools/qvdata/DemoData.h"
 #include "tools/qvdata/Seed.h"
@@ -135,7 +136,7 @@ class TestReportHost : public QObject {
         QDir().mkpath(folder);
         const QDir source(QStringLiteral(OSTREVAN_REPORT_TEMPLATES_DIR));
         const QStringList files = source.entryList({QStringLiteral("*.fr3")}, QDir::Files);
-        QCOMPARE(files.size(), 8);
+        QCOMPARE(files.size(), 9);
         for (const QString& file : files)
             QVERIFY(QFile::copy(source.filePath(file), QDir(folder).filePath(file)));
     }
@@ -307,7 +308,7 @@ private slots:
             empty = !host->MainReport.isLoaded() && d.windowTitle() == txt("Report Designer");
             return int(QDialog::Rejected);
         });
-        for (int kind : {0, -1, 13}) {
+        for (int kind : {0, -1, reports::LastDocumentKind + 1}) {
             run(*host, kind);
             QVERIFY(printed.isEmpty());
         }
