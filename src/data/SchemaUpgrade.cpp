@@ -3,6 +3,9 @@
 #include "data/Catalogue.h"
 #include "engine/DbError.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
 
 namespace data {
@@ -15,11 +18,18 @@ struct UpgradeStep {
     std::function<void(SchemaUpgrade::Step&)> apply;
 };
 
-// Every step there has been, oldest first. A step is never changed once it has shipped: a
-// later change is a new step with a higher version. Versions may leave gaps.
+std::vector<UpgradeStep> byVersion(std::vector<UpgradeStep> list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const UpgradeStep& a, const UpgradeStep& b) { return a.version < b.version; });
+    return list;
+}
+
+// Every step there has been. A step is never changed once it has shipped: a later change is a
+// new step with a higher version. Versions may leave gaps; the steps run in version order
+// whatever order they are written in.
 const std::vector<UpgradeStep>& steps()
 {
-    static const std::vector<UpgradeStep> list = {
+    static const std::vector<UpgradeStep> list = byVersion({
         {4, "Grave owners and permits",
          [](SchemaUpgrade::Step& u) {
              u.addFields(QStringLiteral("OrderHead.DB"),
@@ -31,7 +41,7 @@ const std::vector<UpgradeStep>& steps()
                          {QStringLiteral("PermitWeeks"), QStringLiteral("PermitValidMonths")});
              u.createTable(QStringLiteral("Permits.db"));
          }},
-    };
+    });
     return list;
 }
 
@@ -47,14 +57,46 @@ const engine::TableDef& versionTable()
 
 constexpr int kUnrecordedVersion = 1;
 
-void writeVersion(engine::Connection& c, int version)
+// The versions whose steps have run on this database, one row each (empty when it records
+// none). Each step is recorded rather than only the highest, so a step is never skipped
+// because one with a higher number ran first.
+QSet<int> appliedVersions(engine::Connection& c)
+{
+    QSet<int> out;
+    if (!c.hasTable(versionTable()))
+        return out;
+    const engine::SqlDialect& d = c.dialect();
+    QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM %2").arg(d.quote(QStringLiteral("Version")), d.table(versionTable())));
+    while (q.next())
+        out.insert(q.value(0).toInt());
+    return out;
+}
+
+std::vector<const UpgradeStep*> pending(engine::Connection& c)
+{
+    const QSet<int> applied = appliedVersions(c);
+    std::vector<const UpgradeStep*> out;
+    for (const UpgradeStep& s : steps())
+        if (!applied.contains(s.version))
+            out.push_back(&s);
+    return out;
+}
+
+QString describe(const UpgradeStep& s)
+{
+    return QStringLiteral("Schema version %1: %2").arg(s.version).arg(QString::fromUtf8(s.adds));
+}
+
+void recordVersions(engine::Connection& c, const QList<int>& versions)
 {
     const engine::SqlDialect& d = c.dialect();
     if (!c.hasTable(versionTable()))
         c.createTable(versionTable());
-    c.exec(QStringLiteral("DELETE FROM %1").arg(d.table(versionTable())));
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(d.table(versionTable()), d.quote(QStringLiteral("Version"))),
-           {version});
+    const QSet<int> applied = appliedVersions(c);
+    for (int v : versions)
+        if (!applied.contains(v))
+            c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(d.table(versionTable()), d.quote(QStringLiteral("Version"))),
+                   {v});
 }
 
 }  // namespace
@@ -96,29 +138,25 @@ int SchemaUpgrade::currentVersion()
 
 int SchemaUpgrade::storedVersion(engine::Connection& c)
 {
-    if (!c.hasTable(versionTable()))
-        return kUnrecordedVersion;
-    const engine::SqlDialect& d = c.dialect();
-    QSqlQuery q = c.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(d.quote(QStringLiteral("Version")), d.table(versionTable())));
-    return q.next() && !q.value(0).isNull() ? q.value(0).toInt() : kUnrecordedVersion;
+    int highest = kUnrecordedVersion;
+    for (int v : appliedVersions(c))
+        highest = std::max(highest, v);
+    return highest;
 }
 
-QStringList SchemaUpgrade::pendingSteps(int version)
+QStringList SchemaUpgrade::pendingSteps(engine::Connection& c)
 {
     QStringList out;
-    for (const UpgradeStep& s : steps())
-        if (s.version > version)
-            out << QStringLiteral("Schema version %1: %2").arg(s.version).arg(QString::fromUtf8(s.adds));
+    for (const UpgradeStep* s : pending(c))
+        out << describe(*s);
     return out;
 }
 
 QStringList SchemaUpgrade::pendingAdditions(engine::Connection& c)
 {
-    const int from = storedVersion(c);
     Step step(c, true);
-    for (const UpgradeStep& s : steps())
-        if (s.version > from)
-            s.apply(step);
+    for (const UpgradeStep* s : pending(c))
+        s->apply(step);
     return step.additions();
 }
 
@@ -127,22 +165,20 @@ QStringList SchemaUpgrade::run(engine::Connection& c)
     if (c.params().readOnly || !c.hasTable(tableDef(QStringLiteral("OrderHead.DB"))))
         return {};
     // Most openings find nothing to do, and say so without a transaction.
-    if (storedVersion(c) >= currentVersion())
+    if (pending(c).empty())
         return {};
     engine::Transaction t(c);
     c.lockForTransaction(QStringLiteral("SchemaUpgrade"));
     // Read again under the lock: another workstation may have just upgraded it.
-    const int from = storedVersion(c);
     QStringList done;
+    QList<int> versions;
     Step step(c, false);
-    for (const UpgradeStep& s : steps()) {
-        if (s.version <= from)
-            continue;
-        s.apply(step);
-        done << QStringLiteral("Schema version %1: %2").arg(s.version).arg(QString::fromUtf8(s.adds));
+    for (const UpgradeStep* s : pending(c)) {
+        s->apply(step);
+        done << describe(*s);
+        versions << s->version;
     }
-    if (!done.isEmpty())
-        writeVersion(c, currentVersion());
+    recordVersions(c, versions);
     t.commit();
     return done;
 }
@@ -150,7 +186,10 @@ QStringList SchemaUpgrade::run(engine::Connection& c)
 void SchemaUpgrade::recordCurrent(engine::Connection& c)
 {
     engine::Transaction t(c);
-    writeVersion(c, currentVersion());
+    QList<int> versions{kUnrecordedVersion};
+    for (const UpgradeStep& s : steps())
+        versions << s.version;
+    recordVersions(c, versions);
     t.commit();
 }
 

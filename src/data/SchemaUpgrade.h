@@ -1,7 +1,8 @@
 #pragma once
 // Bringing a database made by an earlier version of the program up to the tables and fields
-// this one uses. The database records its schema version in a table of its own; one without
-// that table is version 1, the tables as they were before versions were recorded. Each later
+// this one uses. The database records the schema versions it has reached in a table of its
+// own; one without that table is version 1, the tables as they were before versions were
+// recorded. Each later
 // version is one step in SchemaUpgrade.cpp; the pending steps run in one transaction, so a
 // database is either upgraded completely or left as it was.
 
@@ -42,10 +43,10 @@ public:
 
     // The version this program's tables are at.
     static int currentVersion();
-    // The version recorded in the database (1 when none is).
+    // The highest version recorded in the database (1 when none is).
     static int storedVersion(engine::Connection& c);
-    // What each step after `version` adds, one line a step, oldest first.
-    static QStringList pendingSteps(int version);
+    // What each step the database has not had adds, one line a step, oldest first.
+    static QStringList pendingSteps(engine::Connection& c);
     // The tables ("Proofs.db") and fields ("Contacts.db/Email") the pending steps of this
     // database would add, found without writing.
     static QStringList pendingAdditions(engine::Connection& c);

@@ -95,13 +95,28 @@ private slots:
 
         // Not a problem to `qvdata check`: opening adds it.
         QCOMPARE(data::Schema::problems(*c), QStringList());
-        const QStringList due = SchemaUpgrade::pendingSteps(1);
+        const QStringList due = SchemaUpgrade::pendingSteps(*c);
         QCOMPARE(SchemaUpgrade::run(*c), due);
         QVERIFY(everyTableComplete(*c));
         QCOMPARE(SchemaUpgrade::storedVersion(*c), SchemaUpgrade::currentVersion());
         QCOMPARE(contactNames(*c), QStringList{QStringLiteral("Ada Brown")});
         // Once only: a second opening finds nothing to do.
         QVERIFY(SchemaUpgrade::run(*c).isEmpty());
+    }
+
+    void aStepIsNotSkippedBecauseALaterOneRanFirst()
+    {
+        // Steps made side by side may reach a database in any order of their numbers.
+        auto c = testdb::freshConnection();
+        data::Schema::createTables(*c);
+        const engine::SqlDialect& d = c->dialect();
+        c->exec(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(d.quote(QStringLiteral("SchemaVersion")), d.quote(QStringLiteral("Version"))),
+                {SchemaUpgrade::currentVersion()});
+        QCOMPARE(SchemaUpgrade::storedVersion(*c), SchemaUpgrade::currentVersion());
+        const QStringList due = SchemaUpgrade::pendingSteps(*c);
+        QCOMPARE(SchemaUpgrade::run(*c), due);
+        QVERIFY(SchemaUpgrade::pendingSteps(*c).isEmpty());
+        QVERIFY(everyTableComplete(*c));
     }
 
     void aDatabaseThatIsNotTheProgramsIsLeftAlone()

@@ -31,7 +31,7 @@ QStringList FolderCheck::upgradesDue(const QString& targetText)
     engine::ConnectionParams params = target.params();
     params.readOnly = true;
     auto c = engine::Connection::open(params);
-    return data::SchemaUpgrade::pendingSteps(data::SchemaUpgrade::storedVersion(*c));
+    return data::SchemaUpgrade::pendingSteps(*c);
 }
 
 QStringList FolderCheck::problems(engine::Connection& c)
