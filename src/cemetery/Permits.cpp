@@ -15,6 +15,14 @@ QString orderFilter(const QString& orderNo)
     return QStringLiteral("(OrderNo = ") + engine::quoteFilterValue(orderNo) + QLatin1Char(')');
 }
 
+// The view shows the order's permit rows (one, or none before the permit is saved).
+void openOrderRows(engine::TableView& rows, const QString& orderNo)
+{
+    rows.setFilter(orderFilter(orderNo));
+    rows.setFiltered(true);
+    rows.open();
+}
+
 Permit readPermit(const engine::TableView& row)
 {
     auto f = [&row](const char* name) -> engine::Field& { return row.fieldByName(QLatin1String(name)); };
@@ -114,27 +122,21 @@ PermitStore::PermitStore(std::shared_ptr<engine::Connection> connection) : m_con
 Permit PermitStore::permitOf(const PermitOrder& order) const
 {
     engine::TableView rows(m_connection, data::tableDef(PermitsFile));
-    rows.setFilter(orderFilter(order.orderNo));
-    rows.setFiltered(true);
-    rows.open();
+    openOrderRows(rows, order.orderNo);
     return rows.isEmpty() || order.orderNo.isEmpty() ? startingPermit(order) : readPermit(rows);
 }
 
 bool PermitStore::isStored(const QString& orderNo) const
 {
     engine::TableView rows(m_connection, data::tableDef(PermitsFile));
-    rows.setFilter(orderFilter(orderNo));
-    rows.setFiltered(true);
-    rows.open();
+    openOrderRows(rows, orderNo);
     return !rows.isEmpty();
 }
 
 void PermitStore::save(const Permit& permit) const
 {
     engine::TableView rows(m_connection, data::tableDef(PermitsFile));
-    rows.setFilter(orderFilter(permit.orderNo));
-    rows.setFiltered(true);
-    rows.open();
+    openOrderRows(rows, permit.orderNo);
     if (rows.isEmpty())
         rows.append();
     else
@@ -146,9 +148,7 @@ void PermitStore::save(const Permit& permit) const
 void PermitStore::remove(const QString& orderNo) const
 {
     engine::TableView rows(m_connection, data::tableDef(PermitsFile));
-    rows.setFilter(orderFilter(orderNo));
-    rows.setFiltered(true);
-    rows.open();
+    openOrderRows(rows, orderNo);
     rows.deleteAll();
 }
 

@@ -155,28 +155,25 @@ void TPermitForm::statusChosen(int index)
 
 void TPermitForm::appliedOnEdited()
 {
-    const QDate before = m_permit.appliedOn;
-    QDate typed;
-    if (!readDate(ui->AppliedOnEdit, ui->AppliedOnLabel->text(), typed) || typed == before)
-        return;
-    if (readBoxes()) {
-        m_permit.appliedOn = before;
-        m_permit = withAppliedOn(m_permit, typed, m_place);
-        showPermit();
-    }
+    dateEdited(ui->AppliedOnEdit, ui->AppliedOnLabel->text(), &Permit::appliedOn, withAppliedOn);
 }
 
 void TPermitForm::grantedOnEdited()
 {
-    const QDate before = m_permit.grantedOn;
+    dateEdited(ui->GrantedOnEdit, ui->GrantedOnLabel->text(), &Permit::grantedOn, withGrantedOn);
+}
+
+void TPermitForm::dateEdited(QLineEdit* box, const QString& label, QDate Permit::*date,
+                             Permit (*follow)(Permit, const QDate&, const PermitPlace&))
+{
+    // The date that follows from this one moves with it, as the rules say.
+    const QDate before = m_permit.*date;
     QDate typed;
-    if (!readDate(ui->GrantedOnEdit, ui->GrantedOnLabel->text(), typed) || typed == before)
+    if (!readDate(box, label, typed) || typed == before || !readBoxes())
         return;
-    if (readBoxes()) {
-        m_permit.grantedOn = before;
-        m_permit = withGrantedOn(m_permit, typed, m_place);
-        showPermit();
-    }
+    m_permit.*date = before;
+    m_permit = follow(m_permit, typed, m_place);
+    showPermit();
 }
 
 void TPermitForm::authorityEdited()

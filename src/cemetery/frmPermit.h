@@ -35,6 +35,8 @@ private:
     void statusChosen(int index);
     void appliedOnEdited();
     void grantedOnEdited();
+    void dateEdited(QLineEdit* box, const QString& label, QDate cemetery::Permit::*date,
+                    cemetery::Permit (*follow)(cemetery::Permit, const QDate&, const cemetery::PermitPlace&));
     void authorityEdited();
     void DoneButtonClick();
     void PrintApplicationButtonClick();

@@ -1247,7 +1247,10 @@ void TOrderForm::InscriptionGroupToggled(bool editable)
 void TOrderForm::NameDBEditExit(bool byKeyboard)
 {
     // Leaving the name brings the address page to the front; going on by keyboard lands in
-    // the address (a click elsewhere keeps the focus where the user clicked).
+    // the address (a click elsewhere keeps the focus where the user clicked). A click into the
+    // grave owner's page keeps that page in front, under the user's mouse.
+    if (!byKeyboard && ui->GraveOwnerTab->isAncestorOf(QApplication::focusWidget()))
+        return;
     ui->AddressPC->setCurrentIndex(0);
     if (byKeyboard)
         ui->AddressEdit->setFocus(Qt::TabFocusReason);
