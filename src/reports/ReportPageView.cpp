@@ -26,7 +26,7 @@ namespace {
 constexpr double kLabelsMm = 34.0;     // the band labels, left of the paper
 constexpr double kGapMm = 6.0;         // around the paper
 constexpr int kRulerPx = 22;
-constexpr int kHandlePx = 7;
+constexpr int kHandlePx = 9;
 constexpr int kGripPx = 4;             // how near the mouse must be to a band's lower edge
 const QString ObjectsMime = QStringLiteral("application/x-ostrevan-report-objects");
 
@@ -116,7 +116,6 @@ protected:
         font.setPixelSize(9);
         p.setFont(font);
         const bool across = m_orientation == Qt::Horizontal;
-        const int offset = kRulerPx;  // the viewport starts after the other ruler
         const QRectF visible = m_view->mapToScene(m_view->viewport()->rect()).boundingRect();
         const double from = std::floor(across ? visible.left() : visible.top());
         const double to = std::ceil(across ? visible.right() : visible.bottom());
@@ -124,7 +123,7 @@ protected:
         const int step = pxPerMm >= 3 ? 1 : (pxPerMm >= 0.8 ? 5 : 10);
         for (int mm = int(from) - int(from) % step; mm <= to; mm += step) {
             const QPoint at = m_view->mapFromScene(across ? QPointF(mm, 0) : QPointF(0, mm));
-            const int pos = (across ? at.x() : at.y()) + offset;
+            const int pos = across ? at.x() : at.y();  // the ruler lies along the viewport
             const int length = mm % 10 == 0 ? kRulerPx - 4 : (mm % 5 == 0 ? kRulerPx / 2 : kRulerPx / 4);
             if (across) {
                 p.drawLine(pos, kRulerPx - 1, pos, kRulerPx - 1 - length);
@@ -326,7 +325,7 @@ int ReportPageView::currentBand() const
 
 // ---- selection --------------------------------------------------------------------------------
 
-void ReportPageView::setSelection(const QStringList& names)
+void ReportPageView::setSelection(const QStringList& names, bool reveal)
 {
     QStringList kept;
     for (const QString& name : names)
@@ -337,7 +336,8 @@ void ReportPageView::setSelection(const QStringList& names)
     m_selection = kept;
     if (!kept.isEmpty()) {
         m_lastBand = m_design.bandOfObject(kept.first());
-        ensureVisible(objectPageRect(kept.first()), 20, 20);
+        if (reveal)
+            ensureVisible(objectPageRect(kept.first()), 20, 20);
     }
     viewport()->update();
     emit selectionChanged();
@@ -550,7 +550,7 @@ void ReportPageView::mousePressEvent(QMouseEvent* event)
         m_drag = Drag::Rubber;
         m_ghost = QRectF(p, p);
         if (!adding)
-            setSelection({});
+            setSelection({}, false);
         return;
     }
     if (adding) {
@@ -559,12 +559,12 @@ void ReportPageView::mousePressEvent(QMouseEvent* event)
             names.removeAll(name);
         else
             names << name;
-        setSelection(names);
+        setSelection(names, false);
         m_drag = Drag::None;
         return;
     }
     if (!m_selection.contains(name, Qt::CaseInsensitive))
-        setSelection({name});
+        setSelection({name}, false);
     // The object taken by the mouse leads: the move snaps by its edges.
     m_selection.removeAll(name);
     m_selection.prepend(name);
@@ -645,7 +645,7 @@ void ReportPageView::mouseReleaseEvent(QMouseEvent* event)
             for (const QString& name : m_design.objectsOfBand(band))
                 if (objectPageRect(name).normalized().intersects(area) && !names.contains(name, Qt::CaseInsensitive))
                     names << name;
-        setSelection(names);
+        setSelection(names, false);
         break;
     }
     case Drag::None:
@@ -683,17 +683,18 @@ void ReportPageView::keyPressEvent(QKeyEvent* event)
     // A millimetre a press, a tenth with Ctrl; Shift resizes.
     const double step = event->modifiers() & Qt::ControlModifier ? 0.1 : 1.0;
     const bool resize = event->modifiers() & Qt::ShiftModifier;
+    if (m_selection.isEmpty()) {
+        QGraphicsView::keyPressEvent(event);  // arrows scroll the page
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Left: nudge(QPointF(-step, 0), resize); return;
     case Qt::Key_Right: nudge(QPointF(step, 0), resize); return;
     case Qt::Key_Up: nudge(QPointF(0, -step), resize); return;
     case Qt::Key_Down: nudge(QPointF(0, step), resize); return;
     case Qt::Key_Escape:
-        if (!m_selection.isEmpty()) {
-            setSelection({});
-            return;
-        }
-        break;
+        setSelection({});
+        return;
     default:
         break;
     }

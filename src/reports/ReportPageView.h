@@ -31,7 +31,8 @@ public:
 
     // ---- selection --------------------------------------------------------------------------
     const QStringList& selection() const { return m_selection; }
-    void setSelection(const QStringList& names);
+    // Selects objects; `reveal` scrolls the first into view (not while the mouse holds it).
+    void setSelection(const QStringList& names, bool reveal = true);
     // The band new objects go to: the band of the first selected object, else the one last
     // clicked, else the first.
     int currentBand() const;

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QToolBar>
 #include <QSet>
 #include <QTreeWidgetItem>
@@ -153,8 +155,9 @@ TReportDesignerForm::TReportDesignerForm(TReportsForm& host, QWidget* parent)
     ui->PropertiesLayout->setStretch(1, 3);  // the properties before the text
     ui->PropertiesLayout->setStretch(3, 1);
     ui->Splitter->setStretchFactor(0, 1);
-    ui->Splitter->setStretchFactor(1, 2);
-    ui->Splitter->setStretchFactor(2, 3);
+    ui->Splitter->setStretchFactor(1, 1);
+    ui->Splitter->setStretchFactor(2, 6);  // the page
+    ui->Splitter->setStretchFactor(3, 2);
     connect(ui->TemplateList, &QListWidget::itemClicked, this, &TReportDesignerForm::templateChosen);
     connect(ui->TemplateList, &QListWidget::itemActivated, this, &TReportDesignerForm::templateChosen);
     connect(ui->StructureTree, &QTreeWidget::currentItemChanged, this, &TReportDesignerForm::showProperties);
@@ -232,17 +235,32 @@ void TReportDesignerForm::buildDesignArea()
         {QStringLiteral("AlignTopAction"), QStringLiteral("Top"), AlignEdge::Top},
         {QStringLiteral("AlignVCentreAction"), QStringLiteral("Middle"), AlignEdge::VCentre},
         {QStringLiteral("AlignBottomAction"), QStringLiteral("Bottom"), AlignEdge::Bottom}};
+    // Aligning and sizing sit in one menu, so that the bar fits beside the page.
+    auto* arrange = new QMenu(this);
+    const auto intoMenu = [this, arrange](QAction* action) {
+        m_toolBar->removeAction(action);
+        arrange->addAction(action);
+    };
     for (const auto& [name, text, edge] : aligns)
-        add(name, text, QStringLiteral("Line the selected objects up with the first one chosen: ") + text.toLower(),
-            [this, edge = edge] { m_design.align(m_view->selection(), edge); });
+        intoMenu(add(name, QStringLiteral("Align ") + text.toLower(),
+                     QStringLiteral("Line the selected objects up with the first one chosen"),
+                     [this, edge = edge] { m_design.align(m_view->selection(), edge); }));
+    arrange->addSeparator();
     using reports::SameSize;
     const QList<std::tuple<QString, QString, SameSize>> sizes{
         {QStringLiteral("SameWidthAction"), QStringLiteral("Same width"), SameSize::Width},
         {QStringLiteral("SameHeightAction"), QStringLiteral("Same height"), SameSize::Height},
         {QStringLiteral("SameSizeAction"), QStringLiteral("Same size"), SameSize::Both}};
     for (const auto& [name, text, which] : sizes)
-        add(name, text, QStringLiteral("Give the selected objects the size of the first one chosen"),
-            [this, which = which] { m_design.sameSize(m_view->selection(), which); });
+        intoMenu(add(name, text, QStringLiteral("Give the selected objects the size of the first one chosen"),
+                     [this, which = which] { m_design.sameSize(m_view->selection(), which); }));
+    auto* arrangeButton = new QToolButton(m_toolBar);
+    arrangeButton->setObjectName(QStringLiteral("ArrangeButton"));
+    arrangeButton->setText(QStringLiteral("&Arrange"));
+    arrangeButton->setToolTip(QStringLiteral("Align the selected objects with the first one chosen, or give them its size"));
+    arrangeButton->setMenu(arrange);
+    arrangeButton->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(arrangeButton);
     m_toolBar->addSeparator();
     add(QStringLiteral("FitWidthAction"), QStringLiteral("Fit width"), QStringLiteral("Show the whole width of the page"),
         [this] { m_view->zoomToFitWidth(); });
@@ -269,8 +287,15 @@ void TReportDesignerForm::buildDesignArea()
     connect(ui->FieldTree, &QTreeWidget::itemActivated, this, &TReportDesignerForm::addChosenField);
     connect(m_view, &reports::ReportPageView::selectionChanged, this, &TReportDesignerForm::viewSelectionChanged);
     connect(m_view, &reports::ReportPageView::status, ui->StatusLabel, &QLabel::setText);
-    ui->Splitter->setStretchFactor(2, 6);
-    ui->Splitter->setStretchFactor(3, 2);
+    ui->Splitter->setSizes({150, 190, 660, 260});
+    // Tab goes as one reads: the left column, the structure, the palette and the page, the
+    // properties, then the buttons below.
+    const QList<QWidget*> order{ui->TemplateList, ui->NewButton,   ui->FieldTree,    ui->StructureTree, ui->AddMemoButton,
+                                ui->DeleteButton, ui->MemoTool,    ui->RichTextTool, ui->LineTool,      ui->PictureTool,
+                                ui->CheckBoxTool, ui->BarCodeTool, m_view,           ui->PropertyTable, ui->TextEdit,
+                                ui->SaveButton,   ui->PreviewButton, ui->RestoreButton, ui->CloseButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void TReportDesignerForm::designChanged()
@@ -301,11 +326,13 @@ void TReportDesignerForm::viewSelectionChanged()
 
 void TReportDesignerForm::fillFieldTree()
 {
-    ui->FieldTree->clear();
     const auto reading = m_design.lastGoodReading();
-    if (!reading)
-        return;
-    for (const auto& [dataset, fields] : reports::datasetFields(*reading)) {
+    const QList<QPair<QString, QStringList>> datasets = reading ? reports::datasetFields(*reading) : QList<QPair<QString, QStringList>>();
+    if (datasets == m_fieldsShown && ui->FieldTree->topLevelItemCount() == datasets.size())
+        return;  // as it is, with the datasets the user opened still open
+    m_fieldsShown = datasets;
+    ui->FieldTree->clear();
+    for (const auto& [dataset, fields] : datasets) {
         auto* top = new QTreeWidgetItem(ui->FieldTree, {dataset});
         top->setFlags(Qt::ItemIsEnabled);
         for (const QString& field : fields) {

@@ -107,6 +107,7 @@ private:
     QString m_fileName;
     bool m_modified = false;
     bool m_readOnly = false;
+    QList<QPair<QString, QStringList>> m_fieldsShown;
     bool m_filling = false;  // the window itself is filling its controls
     bool m_editing = false;  // a change typed into the property table or the text
 };
