@@ -22,6 +22,7 @@
 #include "extras/frmClearInscription.h"
 #include "extras/frmJewish.h"
 #include "platform/Paths.h"
+#include "proofs/frmProofs.h"
 #include "reports/DocumentLinks.h"
 #include "reports/frmReports.h"
 #include "shell/frmAdmin.h"
@@ -49,6 +50,7 @@ Startup::Startup()
          {{false, [] { extras::installExtrasLinks(); }},
           {false, [] { extras::installPriorityJob(); }},
           {false, [] { extras::installPictures(); }},
+          {false, [] { proofs::installProofLinks(); }},
           {false, [] { extras::installKerbLinks(); }},
           {false, [] { catalogue::installCatalogueLinks(); }},
           {false, [] { catalogue::installVaseLinks(); }},

@@ -191,6 +191,10 @@ TableDef orderHead()
         {"GraveDeedNo", Text, 20},
         {"CustomerIsGraveOwner", Logical},
         {"DeceasedNames", Text, 160},  // as the permit application names them
+        // Kept by the proof records (Proofs.db): whether a proof sent to the customer awaits
+        // an answer, and since when, so the job board can list and sort the orders to chase.
+        {"ProofAwaiting", Logical},
+        {"ProofSentOn", Date},
     }, {named("iDueDate", "DueDate"), named("iOrderDate", "OrderDate"),
         by("OrderNo"), by("ClientID"),
         // The job board's usual list: the active orders in due-date order, read from the index alone.
@@ -389,6 +393,31 @@ TableDef vaseOrder()
 TableDef vaseTemp()
 {
     return {"VaseTemp.db", vaseFields(), {by("OrderNo")}};
+}
+
+// The proofs of an order's inscription, numbered 1, 2, ... per order. Each keeps the wording,
+// lettering and stone size (face, and the base under it when there is one) it shows, so a proof reprints as it was sent whatever the order
+// says now. LineSizes holds one step per line ("0,1,-1"): a line marked larger or smaller.
+TableDef proofs()
+{
+    return {"Proofs.db", {
+        {"OrderNo", Text, 13},
+        {"ProofNo", Integer},
+        {"Inscription", Memo},
+        {"Lettering", Text, 30},
+        {"FaceWidth", Float},
+        {"FaceHeight", Float},
+        {"BaseWidth", Float},
+        {"BaseHeight", Float},
+        {"LineSizes", Text, 80},
+        {"CreatedOn", Date},
+        {"SentOn", Date},
+        {"SentHow", Text, 10},
+        {"Status", Text, 14},
+        {"DecidedOn", Date},
+        {"DecidedBy", Text, 80},
+        {"Notes", Memo},
+    }, {by("OrderNo")}};
 }
 
 // ---- Stock and price lists ----------------------------------------------------------------
@@ -638,7 +667,7 @@ QList<TableDef> buildCatalogue()
     return {
         contacts(), orderHead(), orderLines(), payments(), additions(), sundries(),
         cemeteryJobs(), inscriptionLog(), pictures(), priorityJobs(), removeAndRestore(),
-        vaseOrder(), vaseTemp(),
+        vaseOrder(), vaseTemp(), proofs(),
         stock(), stoneGroups(), designs(), letteringStyles(), photoTiles(), cleaningPrices(),
         kerbs(), priorityJobStones(), footers(), locations(), permits(),
         catalogueModels(), catalogueColours(), catalogueSizes(), inscriptionVerses(),

@@ -1,6 +1,7 @@
 #include "data/Options.h"
 
 #include "engine/DbError.h"
+#include "engine/Schema.h"
 
 #include <QCryptographicHash>
 #include <QLocale>
@@ -50,6 +51,11 @@ double Options::readNumber(engine::TableView& options, const QString& key, doubl
     if (!read(options, key))
         return fallback;
     return readNumber(options, key);
+}
+
+QString Options::letteringFontKey(const QString& style)
+{
+    return engine::cutToSize(QStringLiteral("Font ") + style.trimmed(), 20);
 }
 
 void Options::write(engine::TableView& options, const QString& key, const QString& value)

@@ -29,6 +29,13 @@ public:
     static inline const QString VatRateKey = QStringLiteral("VATRate");
     static inline const QString FreeLettersKey = QStringLiteral("FreeLetters");
 
+    // The proof drawing of an inscription: the margin kept clear round the wording on the
+    // stone's face, in millimetres, and for each lettering style the font family its letters
+    // are drawn in. A style's key is "Font " and its name, cut to the twenty characters of
+    // a key, so two styles alike in their first fifteen characters share one font.
+    static inline const QString ProofMarginKey = QStringLiteral("ProofMargin");
+    static QString letteringFontKey(const QString& style);
+
     // The administrator PIN of the order editor's administration shortcut. Only a salted
     // hash of it is kept, under AdminPinKey; while that key is missing the PIN is
     // DefaultAdminPin, whose hash is stored the first time it is asked about. A PIN is

@@ -30,6 +30,11 @@ std::vector<UpgradeStep> byVersion(std::vector<UpgradeStep> list)
 const std::vector<UpgradeStep>& steps()
 {
     static const std::vector<UpgradeStep> list = byVersion({
+        {3, "Inscription proofs",
+         [](SchemaUpgrade::Step& u) {
+             u.createTable(QStringLiteral("Proofs.db"));
+             u.addFields(QStringLiteral("OrderHead.DB"), {QStringLiteral("ProofAwaiting"), QStringLiteral("ProofSentOn")});
+         }},
         {4, "Grave owners and permits",
          [](SchemaUpgrade::Step& u) {
              u.addFields(QStringLiteral("OrderHead.DB"),

@@ -2,6 +2,7 @@
 
 #include "data/dmOrder.h"
 #include "engine/DbError.h"
+#include "proofs/ProofRecords.h"
 
 #include <QLocale>
 
@@ -36,6 +37,9 @@ qint64 InscriptionRevisions::revertTo(qint64 revisionRowId)
         revisions.fieldByName(QStringLiteral("Reason")).setAsString(reason);
         revisions.fieldByName(QStringLiteral("Incy")).setAsString(current);
         revisions.post();
+        // Going back to earlier wording changes the wording as much as typing does.
+        proofs::ProofBook(m_dm.database()->sharedConnection(), order.fieldByName(QStringLiteral("OrderNo")).asString())
+            .wordingChanged(earlier);
         transaction.commit();
     } catch (...) {
         order.resyncAfterRollback();

@@ -21,6 +21,10 @@
 
 class QWidget;
 
+namespace proofs {
+struct ProofRequest;
+}
+
 namespace orders {
 
 // What the summary needs from the editor beyond the tables.
@@ -51,6 +55,7 @@ struct OrderEditorLinks {
     std::function<void(QWidget* editor, const SummaryRequest& request)> openSummary;
     std::function<void(QWidget* editor)> openPrintWhat;
     std::function<void(QWidget* editor)> openPictures;
+    std::function<void(QWidget* editor, const proofs::ProofRequest& request)> openProofs;
     std::function<void(QWidget* editor, const DiscountRequest& request)> openDiscount;
 
     // The administration form, behind the PIN shortcut.

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
+#include "proofs/ProofRecords.h"
 #include "ui/FieldLink.h"
 #include "ui/PromptService.h"
 #include "ui/RichText.h"
@@ -296,6 +297,7 @@ void TOrderForm::connectControls()
     click(ui->DiscountButton, &TOrderForm::DiscountButtonClick);
     click(ui->PicturesButton, &TOrderForm::PicturesButtonClick);
     click(ui->PermitButton, &TOrderForm::PermitButtonClick);
+    click(ui->ProofsButton, &TOrderForm::ProofsButtonClick);
 
     click(ui->ClearButton, &TOrderForm::ClearButtonClick);
     click(ui->RevisionsButton, &TOrderForm::RevisionsButtonClick);
@@ -647,6 +649,7 @@ void TOrderForm::setExtrasFromHeader()
     refreshCustomStoneBadge();
     refreshPicturesBadge();
     refreshPermitBadge();
+    refreshProofsBadge();
 }
 
 // ================================================================== pricing display
@@ -923,6 +926,9 @@ void TOrderForm::ExitButtonClick()
             set(revisions, "Incy", LoadedInscription);
             revisions.post();
         }
+        // An approval, or a proof still out, of the old wording no longer stands.
+        if (now != LoadedInscription)
+            proofs::ProofBook(dm().database()->sharedConnection(), text("OrderNo")).wordingChanged(now);
     }
     accept();
 }
@@ -1189,6 +1195,25 @@ void TOrderForm::refreshPermitBadge()
         return;
     const cemetery::Permit permit = permits().permitOf(cemetery::permitOrderOf(head()));
     ui->PermitButton->setBadge(cemetery::permitBadge(permit, platform::Clock::today()));
+// The proofs of the inscription: the latest one's number and status, "superseded" when the
+// approval in force shows other wording than the inscription now reads.
+void TOrderForm::refreshProofsBadge()
+{
+    const proofs::ProofBook book(dm().database()->sharedConnection(), text("OrderNo"));
+    ui->ProofsButton->setBadge(proofs::badgeText(book.proofs(), text("Inscription")));
+}
+
+void TOrderForm::ProofsButtonClick()
+{
+    orders::OrderEditorLinks& links = orders::editorLinks();
+    if (!installed(bool(links.openProofs), QStringLiteral("The inscription proofs window")))
+        return;
+    ui::commitEdits(this);
+    const proofs::ProofRequest request{text("OrderNo"), text("Name"), text("Inscription"), text("Lettering"),
+                                       orders::isCatalogueOrder(text("QVK")) ? text("QVKHeadSize") : QString(),
+                                       orders::isCatalogueOrder(text("QVK")) ? text("QVKBaseSize") : QString()};
+    whileHidden([&] { links.openProofs(this, request); });
+    refreshProofsBadge();
 }
 
 void TOrderForm::CopyJobNumberClick()

@@ -59,6 +59,7 @@ public:
     void DiscountButtonClick();
     void PicturesButtonClick();
     void PermitButtonClick();
+    void ProofsButtonClick();
     // The status bar's "&Copy" and its double-click.
     void CopyJobNumberClick();
     void StatusBarDblClick();
@@ -160,6 +161,7 @@ private:
     void refreshDiscountBadge();
     void refreshPicturesBadge();
     void refreshPermitBadge();
+    void refreshProofsBadge();
     void refreshSundriesBadge();
     void refreshFlowerContainer(bool onOpening);
     void applyFordRule(bool ask);

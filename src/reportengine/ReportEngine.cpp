@@ -109,6 +109,13 @@ bool ReportEngine::setPicture(const QString& object, const QImage& picture) {
     return set != nullptr;
 }
 
+bool ReportEngine::setDrawing(const QString& object, const ReportDrawing& drawing) {
+    ObjectSettings* set = objectSettings(object);
+    if (set)
+        set->drawing = drawing;
+    return set != nullptr;
+}
+
 bool ReportEngine::setFilter(const QString& dataset, const QString& filter, bool filtered) {
     DatasetSettings* set = datasetSettings(dataset);
     if (!set)

@@ -49,6 +49,8 @@ public:
     bool setVisible(const QString& object, bool visible);
     bool setPrintable(const QString& object, bool printable);
     bool setPicture(const QString& object, const QImage& picture);
+    // Draws `drawing` in the object's place, after whatever the object shows itself.
+    bool setDrawing(const QString& object, const ReportDrawing& drawing);
     // Filter text in the database engine's filter language; filtered switches it on or off.
     bool setFilter(const QString& dataset, const QString& filter, bool filtered = true);
     bool setFiltered(const QString& dataset, bool filtered);

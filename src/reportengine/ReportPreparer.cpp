@@ -63,6 +63,7 @@ struct ObjectPlan {
     QString text;
     RichFontChange richChange;
     QImage picture;
+    ReportDrawing drawing;
     int measuredFont = -1;  // the measurer's id of `font`
 };
 
@@ -264,6 +265,7 @@ private:
             if (set.horizontal)
                 plan.richChange.horizontal = *set.horizontal & Qt::AlignHorizontal_Mask;
             plan.picture = set.picture.value_or(object.picture);
+            plan.drawing = set.drawing.value_or(ReportDrawing());
             plan.measuredFont = m_measurer.fontId(plan.font);
         }
     }
@@ -995,6 +997,8 @@ private:
             break;
         }
         }
+        if (!plan.drawing.isEmpty() && !lo.hidden)
+            addDrawing(plan.drawing, po, add);
         if (object.kind != ObjectKind::Line && frame.any()) {
             PreparedItem item;
             item.kind = PreparedItem::Kind::Frame;
@@ -1007,6 +1011,63 @@ private:
         }
         po.itemCount = int(items->size()) - po.firstItem;
         return po;
+    }
+
+    // The program's drawing in an object's place, its texts joined to the object's text.
+    template <typename Add>
+    void addDrawing(const ReportDrawing& drawing, PreparedObject& po, Add add) {
+        const QPointF origin = po.rect.topLeft();
+        auto dots = [&](const QRectF& mm) {
+            return QRectF(origin.x() + mmToDots(mm.x()), origin.y() + mmToDots(mm.y()), mmToDots(mm.width()),
+                          mmToDots(mm.height()));
+        };
+        QStringList texts;
+        for (const DrawingShape& shape : drawing) {
+            PreparedItem item;
+            item.colour = shape.colour;
+            switch (shape.kind) {
+            case DrawingShape::Kind::Frame:
+                item.kind = PreparedItem::Kind::Frame;
+                item.sides = PreparedItem::Left | PreparedItem::Top | PreparedItem::Right | PreparedItem::Bottom;
+                item.rect = dots(shape.rectMm);
+                item.penWidth = mmToDots(shape.penMm);
+                add(item);
+                break;
+            case DrawingShape::Kind::Fill:
+                item.kind = PreparedItem::Kind::Fill;
+                item.rect = dots(shape.rectMm);
+                add(item);
+                break;
+            case DrawingShape::Kind::Line:
+                item.kind = PreparedItem::Kind::Line;
+                item.rect = dots(shape.rectMm);
+                item.penWidth = mmToDots(shape.penMm);
+                add(item);
+                break;
+            case DrawingShape::Kind::Text: {
+                const QRectF box = dots(shape.rectMm);
+                const TextBlock block = m_measurer.layoutPlain(shape.text, m_measurer.fontId(shape.font), shape.colour,
+                                                               box.width(), shape.alignment & Qt::AlignHorizontal_Mask,
+                                                               false);
+                for (const TextLine& line : block.lines) {
+                    for (const TextRun& run : line.runs) {
+                        PreparedItem text;
+                        text.kind = PreparedItem::Kind::Text;
+                        text.rect = QRectF(box.left() + run.x, box.top() + line.top, run.width, line.height);
+                        text.baseline = box.top() + line.top + line.ascent;
+                        text.font = reportFont(run);
+                        text.colour = run.colour;
+                        text.text = run.text;
+                        add(text);
+                    }
+                }
+                texts << shape.text;
+                break;
+            }
+            }
+        }
+        if (!texts.isEmpty())
+            po.text = po.text.isEmpty() ? texts.join(QLatin1Char('\n')) : po.text + QLatin1Char('\n') + texts.join(QLatin1Char('\n'));
     }
 
     // The prepared report's index of a run's font; plain texts skip the look-up by key.

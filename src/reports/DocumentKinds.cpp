@@ -1,5 +1,6 @@
 #include "reports/DocumentKinds.h"
 
+#include "proofs/ProofDocument.h"
 #include "reports/ListDocuments.h"
 #include "reports/OrderDocuments.h"
 #include "reports/frmReportDesigner.h"
@@ -37,6 +38,8 @@ std::array<DocumentKindInfo, LastDocumentKind + 1> buildKinds()
         {RnRJobList, QStringLiteral("R&R job list"), QStringLiteral("RnRJobList.fr3"), None, {}, rnrJobListSteps},
         {PermitApplication, QStringLiteral("Permit application"), QStringLiteral("PermitApplication.fr3"), Order,
          {OrderHead}, permitApplicationSteps},
+        {InscriptionProof, QStringLiteral("Inscription proof"), QStringLiteral("QVProof.fr3"), Order, {OrderHead},
+         proofs::proofSteps},
     }};
 }
 

@@ -36,10 +36,11 @@ enum DocumentKind : int {
     RnRJobSheet = 11,
     RnRJobList = 12,
     PermitApplication = 13,  // the memorial permit application for the grave owner to sign
+    InscriptionProof = 14,  // the proof ProofNo of the order, drawn to scale for approval
 };
 
 inline constexpr int FirstDocumentKind = 0;
-inline constexpr int LastDocumentKind = 13;
+inline constexpr int LastDocumentKind = 14;
 
 using DocumentSteps = bool (*)(TReportsForm& host);
 

@@ -3,6 +3,7 @@
 #include "cemetery/PermitApplication.h"
 #include "ui/RichText.h"
 
+#include "proofs/ProofDocument.h"
 #include "reports/DocumentData.h"
 #include "reports/DocumentKinds.h"
 #include "reports/DocumentTexts.h"
@@ -118,6 +119,7 @@ bool workSheetSteps(TReportsForm& host)
     const QString orderNo = order.orderNo();
     reportengine::ReportEngine& report = host.MainReport;
     host.setJobAddressBlock();
+    proofs::workSheetProofLine(host);
 
     // A priority job whose row is missing shows nothing rather than another order's row.
     if (order.flag(QStringLiteral("IsJewish"))) {

@@ -61,6 +61,15 @@ void substituteMissingFonts()
                 QStringLiteral("TeX Gyre Chorus"), QStringLiteral("Times New Roman")});
 }
 
+// A run's clock and locale: the program's own, so a test's fixed clock reaches the pages.
+reportengine::PrepareOptions runOptions()
+{
+    reportengine::PrepareOptions options;
+    options.now = platform::Clock::now();
+    options.locale = QLocale();
+    return options;
+}
+
 }  // namespace
 
 TReportsForm::TReportsForm(QWidget* parent) : TReportsForm(chooseReportFolder(), parent) {}
@@ -146,9 +155,7 @@ void TReportsForm::runKind()
 void TReportsForm::produce()
 {
     tellTemplateFaults();
-    reportengine::PrepareOptions options;
-    options.now = platform::Clock::now();
-    options.locale = QLocale();
+    const reportengine::PrepareOptions options = runOptions();
     reports::EngineReportData data(orderConnection());
     if (!MainReport.prepare(data, options)) {
         ui::prompts().showMessage(MainReport.errorString());
@@ -174,6 +181,24 @@ void TReportsForm::produce()
         return MainReport.preparedReport();
     });
     ui::execModal(preview);
+}
+
+std::optional<reportengine::PreparedReport> TReportsForm::prepareOnly()
+{
+    const auto putBack = qScopeGuard([this] { restoreInscriptionLine(); });
+    MainReport.clear();
+    if (DocumentKind < reports::Quotation || DocumentKind > reports::LastDocumentKind)
+        return std::nullopt;
+    const reports::DocumentSteps steps = m_steps[size_t(DocumentKind)];
+    if (!steps || !steps(*this) || !MainReport.isLoaded())
+        return std::nullopt;
+    tellTemplateFaults();
+    reports::EngineReportData data(orderConnection());
+    if (!MainReport.prepare(data, runOptions())) {
+        ui::prompts().showMessage(MainReport.errorString());
+        return std::nullopt;
+    }
+    return MainReport.preparedReport();
 }
 
 void TReportsForm::tellTemplateFaults()

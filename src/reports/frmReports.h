@@ -6,7 +6,7 @@
 //   1. clears the engine, so nothing of the last document reaches this one;
 //   2. runs the kind's steps (DocumentKinds.h): load the template from ReportFolder, put the
 //      host's filters on its datasets, set its named objects;
-//   3. for kinds 1 to 12 with a template loaded: prepares the report and prints it straight
+//   3. for every kind but the custom report, with a template loaded: prepares the report and prints it straight
 //      away (NoPreview) or shows it in the preview until the user closes it;
 //   4. puts back the order line the invoice shortened, whatever happened before.
 // The run is synchronous. Settings persist from run to run.
@@ -46,6 +46,7 @@ public:
     int RnRListKind = 1;                  // 1 all active, 2 in the workyard, 3 to be collected, 4 returned
     QString JobListTitle;
     QString WorkstationId;                // at most three characters are used
+    int ProofNo = 0;                      // the inscription proof: its number on the current order
 
     // The folder templates are read from, with a trailing separator.
     const QString ReportFolder;
@@ -98,6 +99,11 @@ public:
     // shown as it stands, with no filters of the host's. Always in the preview. False with a
     // message to the user when xml does not read as a template.
     bool previewDraft(const QString& fileName, const QByteArray& xml);
+
+    // Runs DocumentKind's steps and prepares its document without printing or previewing
+    // it, for a window that shows the document itself. Nothing when there is nothing to
+    // produce (what went wrong has been said).
+    std::optional<reportengine::PreparedReport> prepareOnly();
 
     // Replaces the steps of one kind for this host (the table in DocumentKinds.cpp gives
     // the defaults).

@@ -42,6 +42,8 @@ QString jobBoxCaption(JobBox box, bool ticked)
         return ticked ? QStringLiteral("Showing Only &R&&R") : QStringLiteral("Show only &R&&R");
     case JobBox::Permits:
         return ticked ? QStringLiteral("Showing &Permits to chase") : QStringLiteral("Show &Permits to chase");
+    case JobBox::AwaitingProof:
+        return ticked ? QStringLiteral("Showing only a&waiting proof approval") : QStringLiteral("A&waiting proof approval");
     }
     return QString();
 }
@@ -67,6 +69,10 @@ QString jobBoxFilter(JobBox box, bool ticked, bool showActive)
     case JobBox::Permits:
         // Which permits are to chase is a test on each row (PermitBoard), beside this text.
         return ActiveOrdersFilter;
+    case JobBox::AwaitingProof: {
+        const QString awaiting = QStringLiteral("(ProofAwaiting = True)");
+        return ticked ? (showActive ? activeAnd + awaiting : awaiting) : ActiveOrdersFilter;
+    }
     }
     return ActiveOrdersFilter;
 }
@@ -88,6 +94,8 @@ std::optional<ui::Balloon> jobBalloon(int column, const JobDetails& job, const Q
     case ColOrderNo:
         b.title = QStringLiteral("Order Reference No.'s");
         b.text = QStringLiteral("Order No. ") + job.orderNo + kReturn + QStringLiteral("Unique Ref. ") + job.jobNo + kReturn;
+        if (!job.proofLine.isEmpty())
+            b.text += job.proofLine + kReturn;
         return b;
     case ColName: {
         b.title = QStringLiteral("Client Details");

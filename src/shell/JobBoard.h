@@ -21,7 +21,11 @@ inline const QString DueDateIndex = QStringLiteral("iDueDate");
 inline const QString OrderDateIndex = QStringLiteral("iOrderDate");
 
 // The filter boxes above the job grid.
-enum class JobBox { ShowActive, Unpaid, Incy, Jewish, RNR, Permits };
+enum class JobBox { ShowActive, Unpaid, Incy, Jewish, RNR, Permits, AwaitingProof };
+
+// The orders a proof of whose inscription is out with the customer, unanswered, are listed
+// by the date that proof was sent, the longest waiting first: the office chases them.
+inline const QString ProofSentIndexFields = QStringLiteral("ProofSentOn");
 
 // The caption a box shows: what the list holds while it is ticked, what ticking it would
 // do while it is not.
@@ -64,6 +68,7 @@ struct JobDetails {
     QDate invoicedOn;
     QStringList additions;  // descriptions of the order's lines marked as additions, in order
     QString permitLine;     // the order's permit, as PermitBoard::balloonLine() says it
+    QString proofLine;      // where the inscription's proof stands; shown under the order numbers
 };
 
 // Whole days from `now` to the start of `due`, cut towards zero (an order due tomorrow is

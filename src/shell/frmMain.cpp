@@ -24,6 +24,7 @@
 #include "platform/Fonts.h"
 #include "platform/MachineFacts.h"
 #include "platform/WorkstationFile.h"
+#include "proofs/ProofRecords.h"
 #include "reports/DocumentLinks.h"
 #include "reports/frmPrintJobList.h"
 #include "stock/frmStock.h"
@@ -294,6 +295,8 @@ void TMainForm::connectControls()
     connect(ui->JewishCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Jewish, on); });
     connect(ui->RNRCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::RNR, on); });
     connect(ui->PermitsCB, &QCheckBox::clicked, this, [this](bool on) { narrowingBoxClick(JobBox::Permits, on); });
+    connect(ui->AwaitingProofCB, &QCheckBox::clicked, this,
+            [this](bool on) { narrowingBoxClick(JobBox::AwaitingProof, on); });
 
     connect(ui->JobsAdvGrid, &QAbstractItemView::doubleClicked, this, &TMainForm::JobsAdvGridDblClick);
     connect(ui->JobsAdvGrid, &QAbstractItemView::clicked, this, &TMainForm::JobsAdvGridClickCell);
@@ -339,7 +342,7 @@ void TMainForm::FormShow()
 {
     SectionGraveFilterOn = false;
     setSortIndex(shell::DueDateIndex);
-    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR, JobBox::Permits})
+    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR, JobBox::Permits, JobBox::AwaitingProof})
         setBox(b, false);
     m_permits->reload(*data::OrderDM->OptionsTable);  // permits may have changed meanwhile
     narrowToPermitsToChase(false);
@@ -459,6 +462,7 @@ QCheckBox* TMainForm::box(JobBox which) const
     case JobBox::Jewish: return ui->JewishCB;
     case JobBox::RNR: return ui->RNRCB;
     case JobBox::Permits: return ui->PermitsCB;
+    case JobBox::AwaitingProof: return ui->AwaitingProofCB;
     }
     return nullptr;
 }
@@ -472,7 +476,7 @@ void TMainForm::setBox(JobBox which, bool ticked)
 
 void TMainForm::untickOthers(JobBox ticked)
 {
-    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR, JobBox::Permits})
+    for (JobBox b : {JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR, JobBox::Permits, JobBox::AwaitingProof})
         if (b != ticked)
             setBox(b, false);
     if (ticked != JobBox::Permits)
@@ -533,6 +537,12 @@ void TMainForm::narrowingBoxClick(JobBox which, bool checked)
     setBox(which, checked);
     if (which == JobBox::Permits)
         narrowToPermitsToChase(checked);
+    // The orders awaiting a proof's answer are chased oldest first; every other list keeps
+    // the order chosen under "Sort By".
+    if (which == JobBox::AwaitingProof && checked)
+        orders().setIndexFieldNames(shell::ProofSentIndexFields);
+    else
+        orders().setIndexName(ui->SortOrderDateRB->isChecked() ? shell::OrderDateIndex : shell::DueDateIndex);
     setBoardFilter(shell::jobBoxFilter(which, checked, ui->ShowActiveCB->isChecked()));
 }
 
@@ -621,6 +631,9 @@ std::optional<ui::Balloon> TMainForm::cellBalloon(int row, int column)
         job.additions = additionsOf(job.orderNo);
     if (column == shell::ColPermit)
         job.permitLine = m_permits->balloonLine(cemetery::permitOrderOf(copy));
+    if (column == shell::ColOrderNo)
+        job.proofLine = proofs::balloonLine(proofs::ProofBook(copy.sharedConnection(), job.orderNo).proofs(),
+                                            text("Inscription"));
     return shell::jobBalloon(column, job, platform::Clock::now());
 }
 

@@ -47,7 +47,7 @@ void TestCatalogue::everyTableFileIsDeclaredOnce()
     const QStringList expected{
         "Contacts.db", "OrderHead.DB", "OrderLines.db", "Payments.db", "Additions.DB",
         "Sundries.DB", "Jobs.DB", "IncyLog.DB", "Pictures.DB", "Jewish.DB", "RNR.DB",
-        "VaseOrder.DB", "VaseTemp.db", "Stock.DB", "StoneGroup.db", "Designs.DB", "Letters.db",
+        "VaseOrder.DB", "VaseTemp.db", "Proofs.db", "Stock.DB", "StoneGroup.db", "Designs.DB", "Letters.db",
         "PhotTile.db", "CleanPrices.db", "Kerbs.db", "JewishStones.db", "TCs.db",
         "Locations.db", "Permits.db", "QVK.DB", "QVK_Colours.DB", "QVKSizes.db", "Inscriptions.DB",
         "Options.db", "Terminals.db", "ChangeLog.db"};
@@ -234,7 +234,7 @@ void TestCatalogue::orderHeaderShape()
     for (qsizetype i = 126; i < t.fields.size(); ++i)
         added << t.fields.at(i).name;
     QCOMPARE(added, (QStringList{"GraveOwnerName", "GraveOwnerAddress", "GraveOwnerPostCode", "GraveOwnerRelation",
-                                 "GraveDeedNo", "CustomerIsGraveOwner", "DeceasedNames"}));
+                                 "GraveDeedNo", "CustomerIsGraveOwner", "DeceasedNames", "ProofAwaiting", "ProofSentOn"}));
     // The fixed orders query reads these by name.
     for (const char* name : {"ClientID", "OrderDate", "Location", "Section", "GraveNo",
                              "DueDate", "OrderNo", "JobNo", "Information", "TcReceived",

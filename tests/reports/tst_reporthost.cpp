@@ -345,7 +345,10 @@ private slots:
         QVERIFY2(printsText(report, marker), qPrintable(allTexts(report).join(u'|')));
         QVERIFY2(!printsText(report, txt("Archer")), qPrintable(allTexts(report).join(u'|')));
         QVERIFY(!printsText(report, OrderA));
-        QVERIFY(script->questions().isEmpty());
+        // Only the work sheet asks, to warn that no proof of the inscription was approved.
+        QCOMPARE(script->questions().size(), kind == 2 ? 1 : 0);
+        for (const ui::Question& q : script->questions())
+            QCOMPARE(q.title, txt("No Approved Proof"));
     }
 
     void jobListReadsTheOrdersThisWorkstationMarked()
@@ -836,7 +839,9 @@ private slots:
                 out.write(pdf.data());
             }
         }
-        QVERIFY2(script->questions().isEmpty(), qPrintable(script->questions().isEmpty() ? QString() : script->questions().first().content));
+        // Nothing is asked but the work sheet's warning that no proof was approved.
+        for (const ui::Question& q : script->questions())
+            QVERIFY2(q.title == txt("No Approved Proof"), qPrintable(q.content));
     }
 };
 

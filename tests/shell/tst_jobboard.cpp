@@ -14,6 +14,7 @@
 #include "data/dmOrder.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
+#include "proofs/ProofRecords.h"
 #include "shell/JobBoard.h"
 #include "shell/frmMain.h"
 #include "ui/BalloonTip.h"
@@ -136,6 +137,7 @@ class TestJobBoard : public QObject {
         case JobBox::Jewish: return child<QCheckBox>("JewishCB");
         case JobBox::RNR: return child<QCheckBox>("RNRCB");
         case JobBox::Permits: return child<QCheckBox>("PermitsCB");
+        case JobBox::AwaitingProof: return child<QCheckBox>("AwaitingProofCB");
         }
         return nullptr;
     }
@@ -452,6 +454,15 @@ private slots:
         QTest::newRow("r&r then unpaid") << QStringList{txt("RNRCB"), txt("UnpaidCB")} << txt("(Balance > 0.005)")
                                          << QStringList{txt("ShowActiveCB"), txt("UnpaidCB")}
                                          << txt("Showing only &Unpaid orders");
+        QTest::newRow("awaiting proof, active")
+            << QStringList{txt("AwaitingProofCB")} << txt("(IsActive = True) AND (ProofAwaiting = True)")
+            << QStringList{txt("ShowActiveCB"), txt("AwaitingProofCB")} << txt("Showing only a&waiting proof approval");
+        QTest::newRow("awaiting proof, all") << QStringList{txt("ShowActiveCB"), txt("AwaitingProofCB")}
+                                             << txt("(ProofAwaiting = True)") << QStringList{txt("AwaitingProofCB")}
+                                             << txt("Showing only a&waiting proof approval");
+        QTest::newRow("awaiting proof then incy") << QStringList{txt("AwaitingProofCB"), txt("IncyCB")}
+                                                  << txt("(IsActive = True) AND (Incy = True)")
+                                                  << QStringList{txt("ShowActiveCB"), txt("IncyCB")} << txt("Showing Only &Incy");
         QTest::newRow("unpaid then incy") << QStringList{txt("UnpaidCB"), txt("IncyCB")}
                                           << txt("(IsActive = True) AND (Incy = True)")
                                           << QStringList{txt("ShowActiveCB"), txt("IncyCB")} << txt("Showing Only &Incy");
@@ -469,7 +480,8 @@ private slots:
         QCOMPARE(orders().filter(), filter);
         QVERIFY(orders().isFiltered());
         QStringList nowTicked;
-        for (JobBox b : {JobBox::ShowActive, JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR}) {
+        for (JobBox b : {JobBox::ShowActive, JobBox::Unpaid, JobBox::Incy, JobBox::Jewish, JobBox::RNR,
+                         JobBox::AwaitingProof}) {
             if (box(b)->isChecked())
                 nowTicked << box(b)->objectName();
             else if (b != JobBox::ShowActive)  // an unticked box reads as its unticked caption
@@ -511,6 +523,39 @@ private slots:
         box(JobBox::Jewish)->click();
         QCOMPARE(orders().recordCount(), 2);
         QVERIFY(rowOf(done) >= 0);
+    }
+
+    // Orders with a proof out and unanswered, the longest waiting first; an answered proof,
+    // a draft and a completed order's proof are not chased. Unticking goes back to due dates.
+    void awaitingProofListsByDateSent()
+    {
+        const auto sent = [this](const QString& no, const QDate& on) {
+            proofs::ProofBook book(OrderDM->database()->sharedConnection(), no);
+            book.create({txt("IN LOVING MEMORY"), txt("Letters"), QSizeF(600, 750), QSizeF()}, on);
+            book.markSent(1, txt("post"), on);
+            return book;
+        };
+        const QString recent = addOrder({{txt("DueDate"), QDate(2026, 3, 20)}});
+        const QString oldest = addOrder({{txt("DueDate"), QDate(2026, 5, 1)}});
+        const QString answered = addOrder();
+        const QString draft = addOrder();
+        const QString complete = addOrder({{txt("IsActive"), false}});
+        sent(recent, QDate(2026, 3, 5));
+        sent(oldest, QDate(2026, 2, 20));
+        sent(answered, QDate(2026, 2, 1)).decide(1, true, txt("Mr Jones"), kToday, QString());
+        proofs::ProofBook(OrderDM->database()->sharedConnection(), draft)
+            .create({txt("IN LOVING MEMORY"), txt("Letters"), QSizeF(600, 750), QSizeF()}, kToday);
+        sent(complete, QDate(2026, 1, 1));
+        TMainForm& m = board();
+        box(JobBox::AwaitingProof)->click();
+        QCOMPARE(orders().recordCount(), 2);
+        QCOMPARE(rowOf(oldest), 0);
+        QCOMPARE(rowOf(recent), 1);
+        const std::optional<ui::Balloon> b = m.cellBalloon(rowOf(oldest), shell::ColOrderNo);
+        QVERIFY(b && b->text.endsWith(txt("Proof 1 sent by post on 20/02/2026, awaiting approval\r")));
+        box(JobBox::AwaitingProof)->click();
+        QCOMPARE(orders().indexName(), shell::DueDateIndex);
+        QCOMPARE(rowOf(recent), 0);
     }
 
     void sortByOrderDate()

@@ -10,6 +10,7 @@
 #include "data/Alias.h"
 #include "data/Catalogue.h"
 #include "data/DataModules.h"
+#include "data/SchemaUpgrade.h"
 #include "data/dmOrder.h"
 #include "tools/paradox/ParadoxWriter.h"
 #include "tools/paradox/Rtf.h"
@@ -341,6 +342,23 @@ private slots:
     // problem, and `check` finds nothing missing. The program then opens the data with
     // the order, its payments and the prices as they were, and numbers new rows after the
     // imported ones.
+    // A workshop's folder from before proofs were kept: the proofs table is made and left
+    // empty, and the data is at the current schema version, with nothing left to upgrade.
+    void importsAFolderWithoutProofs()
+    {
+        Fixture fixture = workshop();
+        fixture.drop(QStringLiteral("Proofs.db"));
+        const QString target = newTarget();
+        const ParadoxImport::Report report = ParadoxImport::run(source(fixture), target);
+        QVERIFY(report.problems.contains(QStringLiteral("Proofs.db is not in the source folder; the table is left empty")));
+        auto c = Connection::open(paramsOf(target));
+        const TableDef& proofs = data::tableDef(QStringLiteral("Proofs.db"));
+        QVERIFY(c->hasTable(proofs));
+        QVERIFY(readTable(*c, proofs).isEmpty());
+        QCOMPARE(data::SchemaUpgrade::storedVersion(*c), data::SchemaUpgrade::currentVersion());
+        QVERIFY(data::SchemaUpgrade::pendingAdditions(*c).isEmpty());
+    }
+
     void importsEveryValue()
     {
         const Fixture fixture = workshop();

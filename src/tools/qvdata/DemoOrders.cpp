@@ -8,6 +8,8 @@
 #include "engine/DbError.h"
 #include "engine/Filter.h"
 #include "platform/Clock.h"
+#include "proofs/ProofLayout.h"
+#include "proofs/ProofRecords.h"
 #include "tools/qvdata/DemoParts.h"
 #include "tools/qvdata/DemoWords.h"
 
@@ -82,6 +84,41 @@ int countedLetters(const QString& inscription)
 {
     static const QString free = QStringLiteral(" ',-.\r\n");
     return int(std::count_if(inscription.begin(), inscription.end(), [](QChar c) { return !free.contains(c); }));
+}
+
+// The proofs of an order's inscription as a workshop keeps them: drawn up a few days after
+// the order, sent, and for most orders approved; some still out with the customer, a few
+// sent back with changes. Chosen from the order number rather than the demo's random
+// numbers, so the rest of the demo workshop is the same with or without them.
+void writeProofs(TableView& order, const QDateTime& now, bool complete)
+{
+    const QString orderNo = text(order, "OrderNo");
+    const QString inscription = text(order, "Inscription");
+    if (proofs::inscriptionLines(inscription).isEmpty())
+        return;
+    const uint roll = qHash(orderNo, 0) % 100;
+    const QDate ordered = order.fieldByName(QStringLiteral("OrderDate")).asDate();
+    const QDate drawn = ordered.addDays(2 + int(roll % 5));
+    if ((!complete && roll < 20) || drawn > now.date())
+        return;
+    proofs::ProofContent content{inscription, text(order, "Lettering"),
+                                 proofs::parseStoneSize(text(order, "QVKHeadSize")).value_or(QSizeF(610, 762)),
+                                 proofs::parseBaseSize(text(order, "QVKBaseSize")).value_or(QSizeF())};
+    proofs::ProofBook book(order.sharedConnection(), orderNo);
+    book.create(content, drawn);
+    const QDate sent = drawn.addDays(1);
+    if (sent > now.date())
+        return;
+    book.markSent(1, proofs::SentHows[roll % 3], sent);
+    const QDate answered = sent.addDays(4 + int(roll % 10));
+    if (!complete && (roll < 45 || answered > now.date()))
+        return;  // still with the customer
+    const QString customer = text(order, "Name");
+    if (!complete && roll < 55) {
+        book.decide(1, false, customer, answered, QStringLiteral("Please check the spelling of the names"));
+        return;
+    }
+    book.decide(1, true, customer, answered, QStringLiteral("Signed and returned"));
 }
 
 QString ordinalDate(const QDate& d)
@@ -792,6 +829,7 @@ void OrderMaker::make(const Plan& p)
         set(o, "InvoicedOn", done);
     }
     o.post();
+    writeProofs(o, m_now, complete);
 
     ++vol.orders;
     (complete ? vol.complete : vol.active) += 1;
