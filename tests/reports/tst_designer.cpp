@@ -150,7 +150,7 @@ private slots:
     {
         TReportDesignerForm designer(*f.host);
         QCOMPARE(designer.objectName(), txt("ReportDesigner"));
-        QCOMPARE(designer.templateNames().size(), 9);
+        QCOMPARE(designer.templateNames().size(), 10);
         QVERIFY(designer.templateNames().contains(txt("QVDB Blank.fr3")));
         QVERIFY(designer.currentTemplate().isEmpty());
         QCOMPARE(designer.findChild<QTreeWidget*>(txt("StructureTree"))->topLevelItemCount(), 0);

@@ -136,7 +136,7 @@ class TestReportHost : public QObject {
         QDir().mkpath(folder);
         const QDir source(QStringLiteral(OSTREVAN_REPORT_TEMPLATES_DIR));
         const QStringList files = source.entryList({QStringLiteral("*.fr3")}, QDir::Files);
-        QCOMPARE(files.size(), 9);
+        QCOMPARE(files.size(), 10);
         for (const QString& file : files)
             QVERIFY(QFile::copy(source.filePath(file), QDir(folder).filePath(file)));
     }
