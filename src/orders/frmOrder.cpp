@@ -1195,6 +1195,8 @@ void TOrderForm::refreshPermitBadge()
         return;
     const cemetery::Permit permit = permits().permitOf(cemetery::permitOrderOf(head()));
     ui->PermitButton->setBadge(cemetery::permitBadge(permit, platform::Clock::today()));
+}
+
 // The proofs of the inscription: the latest one's number and status, "superseded" when the
 // approval in force shows other wording than the inscription now reads.
 void TOrderForm::refreshProofsBadge()

@@ -318,7 +318,7 @@ void TestProofRules::upgradeAddsProofsToAnOlderFolder()
         c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.table(head), d.quote(field)));
     c.exec(QStringLiteral("DROP TABLE %1").arg(d.quote("SchemaVersion")));
     QCOMPARE(data::SchemaUpgrade::storedVersion(c), 1);
-    QVERIFY(data::SchemaUpgrade::pendingSteps(1).contains("Schema version 3: Inscription proofs"));
+    QVERIFY(data::SchemaUpgrade::pendingSteps(c).contains("Schema version 3: Inscription proofs"));
 
     QVERIFY(data::SchemaUpgrade::run(c).contains("Schema version 3: Inscription proofs"));
     QVERIFY(c.hasTable(data::tableDef("Proofs.db")));
