@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev pxlib-dev libsqlite3-dev libpq-dev
   libxlsxwriter-dev libshp-dev unzip
   libzint-dev zbar-tools poppler-utils
+  libcurl4-openssl-dev python3-aiosmtpd openssl
   postgresql
   fontconfig fonts-dejavu-core
   poppler-utils
