@@ -4,6 +4,8 @@
 
 #include "data/DataModule.h"
 
+#include <optional>
+
 namespace data {
 
 class TChangeLogDM : public DataModule {
@@ -14,6 +16,16 @@ public:
 
     // Adds an entry with this description (cut to 160 characters when stored).
     void LogChange(const QString& description);
+
+    struct Entry {
+        QString description;
+        QString date;  // ChangeDate and ChangeTime as stored
+        QString time;
+    };
+    // The newest entry whose description begins with `prefix` and holds `part` after it;
+    // nothing when there is none. Read straight from the table, so entries of other
+    // workstations count too.
+    std::optional<Entry> latestEntry(const QString& prefix, const QString& part) const;
 
     engine::TableView* ChangeLogTable;
     // The first line of TID.txt in the working directory, read once when the module is

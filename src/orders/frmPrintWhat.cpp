@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "reports/DocumentData.h"
 #include "reports/DocumentKinds.h"
+#include "reports/DocumentMail.h"
+#include "reports/frmSendMail.h"
 #include "reports/frmReports.h"
 #include "ui/PromptService.h"
 #include "ui_frmPrintWhat.h"
@@ -86,21 +88,52 @@ void TPrintWhatForm::PrintButtonClick()
     if (engine::TableView* head = reports::orderHeadView(); head && head->isEditing())
         head->post();
     ReportsForm->HideInvoiceInscription = ui->HideInscriptionCB->isChecked();
+    const QList<int> kinds = tickedKinds();
+    if (ui->EmailCB->isChecked()) {
+        emailDocuments(kinds);
+        return;
+    }
+    for (int kind : kinds) {
+        run(kind);
+        if (kind == reports::Invoice)
+            askMarkInvoiced();
+    }
+}
+
+QList<int> TPrintWhatForm::tickedKinds() const
+{
+    QList<int> kinds;
     if (ui->RevisionsCB->isChecked() && !ui->RevisionsCB->isHidden())
-        run(reports::InscriptionRevisions);
+        kinds << reports::InscriptionRevisions;
     if (ui->QuoteCB->isChecked())
-        run(reports::Quotation);
+        kinds << reports::Quotation;
     // The work sheet sends the memorial to fixing, which its permit must allow.
     if (ui->WorkSheetCB->isChecked() && workSheetPermitted())
-        run(reports::WorkSheet);
-    if (ui->InvoiceCB->isChecked()) {
-        run(reports::Invoice);
-        askMarkInvoiced();
-    }
+        kinds << reports::WorkSheet;
+    if (ui->InvoiceCB->isChecked())
+        kinds << reports::Invoice;
     if (ui->StatementCB->isChecked())
-        run(reports::Statement);
+        kinds << reports::Statement;
     if (ui->RnRCB->isChecked() && !ui->RnRCB->isHidden())
-        run(reports::RnRJobSheet);
+        kinds << reports::RnRJobSheet;
+    return kinds;
+}
+
+void TPrintWhatForm::emailDocuments(const QList<int>& kinds)
+{
+    QList<reports::MailedDocument> documents;
+    for (int kind : kinds) {
+        ReportsForm->DocumentKind = kind;
+        const QString name = ReportsForm->documentName();
+        std::optional<reportengine::PreparedReport> prepared = ReportsForm->prepareDocument();
+        if (!prepared)
+            return;  // the host has said why; nothing goes half complete
+        documents << reports::MailedDocument{name, std::move(*prepared)};
+    }
+    if (documents.isEmpty())
+        return;
+    if (reports::emailDocuments(documents, reports::currentOrderRecipient(), this) && kinds.contains(reports::Invoice))
+        askMarkInvoiced();
 }
 
 bool TPrintWhatForm::workSheetPermitted() const

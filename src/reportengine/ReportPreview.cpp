@@ -204,6 +204,10 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent) : QD
     m_quickExport = addButton(QStringLiteral("QuickExportButton"), QStringLiteral("&Quick export"), QString());
     connect(m_quickExport, &QToolButton::clicked, this, &ReportPreview::quickExport);
     bar->addWidget(m_quickExport);
+    m_emailButton = addButton(QStringLiteral("EmailButton"), QStringLiteral("&E-mail..."), QStringLiteral("Send the report by e-mail"));
+    m_emailButton->hide();
+    connect(m_emailButton, &QToolButton::clicked, this, &ReportPreview::emailReport);
+    bar->addWidget(m_emailButton);
     bar->addSpacing(8);
     m_exportStatus = new QLabel(m_toolbar);
     m_exportStatus->setObjectName(QStringLiteral("ExportStatus"));
@@ -517,6 +521,18 @@ void ReportPreview::showReport(PreparedReport report) {
 void ReportPreview::setRepreparer(Repreparer reprepare) {
     m_reprepare = std::move(reprepare);
     m_pageSetupButton->setEnabled(bool(m_reprepare));
+}
+
+void ReportPreview::setMailer(Mailer mailer) {
+    m_mailer = std::move(mailer);
+    m_emailButton->setVisible(bool(m_mailer));
+}
+
+bool ReportPreview::emailReport() {
+    if (!m_mailer || m_report.pages.isEmpty())
+        return false;
+    m_mailer(m_report, this);
+    return true;
 }
 
 bool ReportPreview::pageSetup() {

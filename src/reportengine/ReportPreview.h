@@ -1,7 +1,8 @@
 #pragma once
 // The preview window: one page at a time with zoom and page navigation, find, printing through
-// the print dialog, export to PDF, HTML, plain text, CSV, spreadsheet and DBF, and saving and
-// opening prepared reports in the program's own file.
+// the print dialog, export to PDF, HTML, plain text, CSV, spreadsheet and DBF, sending by
+// e-mail (through a mailer the program gives it), and saving and opening prepared reports in
+// the program's own file.
 //
 // The file and print dialogs and error messages go through replaceable hooks, so that a test
 // can drive the window without a person.
@@ -78,6 +79,8 @@ public:
     using MessageSink = std::function<void(QWidget* parent, const QString& message)>;
     // Asks for paper and margins, starting from `setup`; false when the user cancels.
     using PageSetupChooser = std::function<bool(QWidget* parent, PageSetup& setup)>;
+    // Sends the report shown by e-mail (the program's e-mail dialog, over `parent`).
+    using Mailer = std::function<void(const PreparedReport& report, QWidget* parent)>;
     // Prepares the report again on other paper; nothing, with *error, when it can not.
     using Repreparer = std::function<std::optional<PreparedReport>(const PageSetup& setup, QString* error)>;
 
@@ -95,6 +98,8 @@ public:
     void setPageSetupChooser(PageSetupChooser chooser) { m_choosePageSetup = std::move(chooser); }
     // Page set-up is offered only for a report that can be prepared again.
     void setRepreparer(Repreparer reprepare);
+    // "E-mail..." is offered only where the program can send the report.
+    void setMailer(Mailer mailer);
 
 public slots:
     void setCurrentPage(int page);
@@ -113,6 +118,9 @@ public slots:
     bool quickExport();
     // Quick export remembers the last export for the whole run; tests start afresh.
     static void forgetLastExport();
+
+    // Hands the report shown to the mailer; false when there is none.
+    bool emailReport();
 
     // Asks for a file name and saves the prepared report in the program's own file.
     bool saveReport();
@@ -171,7 +179,9 @@ private:
     MessageSink m_message;
     PageSetupChooser m_choosePageSetup;
     Repreparer m_reprepare;
+    Mailer m_mailer;
     QToolButton* m_pageSetupButton = nullptr;
+    QToolButton* m_emailButton = nullptr;
 };
 
 }  // namespace reportengine

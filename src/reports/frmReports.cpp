@@ -8,7 +8,11 @@
 #include "platform/Paths.h"
 #include "reportengine/ReportPreview.h"
 #include "reportengine/ReportPrinting.h"
+#include "reports/DocumentData.h"
+#include "reports/DocumentMail.h"
+#include "reports/DocumentTexts.h"
 #include "reports/EngineReportData.h"
+#include "reports/frmSendMail.h"
 #include "reports/ReportTexts.h"
 #include "ui/DialogParent.h"
 #include "ui/PromptService.h"
@@ -162,6 +166,10 @@ void TReportsForm::produce()
         return;
     }
     const reportengine::PreparedReport& report = MainReport.preparedReport();
+    if (m_capture) {
+        m_captured = report;
+        return;
+    }
     if (NoPreview) {
         QString error;
         if (!m_printer(report, &error) && !error.isEmpty())
@@ -179,6 +187,15 @@ void TReportsForm::produce()
             return std::nullopt;
         }
         return MainReport.preparedReport();
+    });
+    // The document as it stands in the preview goes by e-mail; an order's documents to the
+    // order's customer.
+    const reports::DocumentKindInfo* info = reports::documentKind(DocumentKind);
+    const bool ofAnOrder = info && info->filter == reports::HostFilter::Order;
+    preview.setMailer([name = ofAnOrder ? documentName() : (info ? info->title : report.title),
+                       recipient = ofAnOrder ? reports::currentOrderRecipient() : reports::MailRecipient{}](
+                          const reportengine::PreparedReport& shown, QWidget* parent) {
+        reports::emailDocuments({reports::MailedDocument{name, shown}}, recipient, parent);
     });
     ui::execModal(preview);
 }
@@ -199,6 +216,24 @@ std::optional<reportengine::PreparedReport> TReportsForm::prepareOnly()
         return std::nullopt;
     }
     return MainReport.preparedReport();
+}
+
+std::optional<reportengine::PreparedReport> TReportsForm::prepareDocument()
+{
+    m_captured.reset();
+    m_capture = true;
+    const auto putBack = qScopeGuard([this] { m_capture = false; });
+    DoReportClick();
+    return std::exchange(m_captured, std::nullopt);
+}
+
+QString TReportsForm::documentName() const
+{
+    if (DocumentKind == reports::Invoice)
+        return reports::isReceipt(reports::CurrentOrder().number(QStringLiteral("Balance"))) ? QStringLiteral("Receipt")
+                                                                                           : QStringLiteral("Invoice");
+    const reports::DocumentKindInfo* info = reports::documentKind(DocumentKind);
+    return info ? info->title : QString();
 }
 
 void TReportsForm::tellTemplateFaults()

@@ -93,6 +93,14 @@ public:
     void restoreInscriptionLine();
     bool inscriptionLineShortened() const { return m_shortened.has_value(); }
 
+    // Prepares the document of DocumentKind as a run does, but neither prints nor shows it:
+    // the pages to send by e-mail. Nothing when there is no document (a template missing, a
+    // kind without one); the user has been told why.
+    std::optional<reportengine::PreparedReport> prepareDocument();
+    // The name of the document of DocumentKind for the current order, as the e-mail and the
+    // change log give it: the kind's title, and "Receipt" for an invoice when nothing is owed.
+    QString documentName() const;
+
     // Shows a template that is being edited, not yet saved, over the live data: when a
     // document kind uses a template of that file name, the first such kind runs with its own
     // steps and the host's settings, reading xml in place of the file; any other template is
@@ -137,6 +145,9 @@ private:
         QByteArray xml;
     };
     std::optional<Draft> m_draft;  // read in place of its file while previewDraft() runs
+    // While prepareDocument() runs, the prepared report is kept here instead of shown.
+    bool m_capture = false;
+    std::optional<reportengine::PreparedReport> m_captured;
 };
 
 // The one report host of the run (made at start-up, freed at the end); nullptr outside it.

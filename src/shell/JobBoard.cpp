@@ -141,6 +141,9 @@ std::optional<ui::Balloon> jobBalloon(int column, const JobDetails& job, const Q
     case ColInvoiced:
         b.title = QStringLiteral("Invoiced");
         b.text = job.invoiced ? QStringLiteral("Invoiced on ") + dateText(job.invoicedOn) : QStringLiteral("Not yet Invoiced");
+        // Whether the paperwork reached the customer belongs beside whether it was made.
+        if (!job.lastEmail.isEmpty())
+            b.text += kLineBreak + QStringLiteral("Last e-mail: ") + job.lastEmail;
         return b;
     case ColClean: {
         // The additions are listed over the column after the invoice tick.

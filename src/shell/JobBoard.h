@@ -69,6 +69,7 @@ struct JobDetails {
     QStringList additions;  // descriptions of the order's lines marked as additions, in order
     QString permitLine;     // the order's permit, as PermitBoard::balloonLine() says it
     QString proofLine;      // where the inscription's proof stands; shown under the order numbers
+    QString lastEmail;      // the last document e-mailed for the order and to whom, or empty
 };
 
 // Whole days from `now` to the start of `due`, cut towards zero (an order due tomorrow is

@@ -26,6 +26,7 @@
 #include "platform/WorkstationFile.h"
 #include "proofs/ProofRecords.h"
 #include "reports/DocumentLinks.h"
+#include "reports/DocumentMail.h"
 #include "reports/frmPrintJobList.h"
 #include "stock/frmStock.h"
 #include "shell/JobGridColumns.h"
@@ -34,6 +35,7 @@
 #include "shell/frmAbout.h"
 #include "shell/frmFilterAccs.h"
 #include "shell/frmJobColourSelect.h"
+#include "shell/frmMailSettings.h"
 #include "shell/frmPaidOrders.h"
 #include "shell/frmQueryBuilder.h"
 #include "ui/DatasetGrid.h"
@@ -275,6 +277,7 @@ void TMainForm::setUpMenus()
     on(ui->RnRDefaultsItem, &TMainForm::openRnRDefaults);
     on(ui->JobScreenColoursItem, &TMainForm::openJobScreenColours);
     on(ui->KerbsTubsItem, &TMainForm::openKerbEditor);
+    on(ui->EmailSettingsItem, &TMainForm::openMailSettings);
     on(ui->AboutItem, &TMainForm::openAbout);
     // Quick edit
     on(ui->ChangeDueDateItem, &TMainForm::ChangeDueDateItemClick);
@@ -634,6 +637,8 @@ std::optional<ui::Balloon> TMainForm::cellBalloon(int row, int column)
     if (column == shell::ColOrderNo)
         job.proofLine = proofs::balloonLine(proofs::ProofBook(copy.sharedConnection(), job.orderNo).proofs(),
                                             text("Inscription"));
+    if (column == shell::ColInvoiced)
+        job.lastEmail = reports::lastEmailed(job.orderNo);
     return shell::jobBalloon(column, job, platform::Clock::now());
 }
 
@@ -1052,6 +1057,11 @@ void TMainForm::changeVatRate()
 void TMainForm::changeFreeLetters()
 {
     whileHidden([] { return int(shell::changeFreeLetters()); });
+}
+
+void TMainForm::openMailSettings()
+{
+    whileHidden([this] { return int(shell::changeMailSettings(this)); });
 }
 
 void TMainForm::openLetteringPrices()

@@ -184,6 +184,7 @@ private:
     void openQueryBuilder();
     void changeVatRate();
     void changeFreeLetters();
+    void openMailSettings();
     void openLetteringPrices();
     void openPhotoTilePrices();
     void openRnRDefaults();

@@ -663,6 +663,28 @@ private slots:
         QVERIFY(!button->isEnabled());
     }
 
+    // "E-mail..." shows only where the program gives a mailer, and hands it the report shown
+    // with the preview as the dialog's parent.
+    void previewEmailHandsOverTheReportShown() {
+        ReportPreview preview(m_engine.preparedReport());
+        preview.show();
+        auto* button = preview.findChild<QToolButton*>("EmailButton");
+        QVERIFY(button);
+        QVERIFY(!button->isVisible());
+        QVERIFY(!preview.emailReport());
+
+        QList<int> handed;
+        QWidget* over = nullptr;
+        preview.setMailer([&](const PreparedReport& report, QWidget* parent) {
+            handed << report.pageCount();
+            over = parent;
+        });
+        QVERIFY(button->isVisible());
+        button->click();
+        QCOMPARE(handed, QList<int>{m_engine.preparedReport().pageCount()});
+        QCOMPARE(over, &preview);
+    }
+
 private:
     MemoryReportData m_provider;
     ReportEngine m_engine;

@@ -265,7 +265,7 @@ private slots:
                  (QStringList{txt("&Custom Reports"), txt("&SQL Builder"), txt("&Backup")}));
         QCOMPARE(texts(child<QMenu>("ChangeDefaultsMenu")),
                  (QStringList{txt("&Vat Rate"), txt("&No. of free letters"), txt("&Lettering price"), txt("&Photo Tiles"),
-                              txt("&R&&R"), txt("&Job Screen Colours"), txt("&Kerbs && Tubs")}));
+                              txt("&R&&R"), txt("&Job Screen Colours"), txt("&Kerbs && Tubs"), txt("&E-mail Settings")}));
         QCOMPARE(texts(m.quickEditMenu()),
                  (QStringList{txt("&Change Due Date"), txt("V&iew/Edit Order Notes"), txt("&Top Copy Received"),
                               txt("&Mark as complete")}));
@@ -764,6 +764,34 @@ private slots:
         QVERIFY(grid()->showBalloonAt(grid()->model()->index(rowOf(no), column), QPoint(50, 50)));
         QVERIFY(ui::BalloonTip::shown());
         QCOMPARE(ui::BalloonTip::shown()->title(), title);
+    }
+
+    // The invoice balloon also tells the last document e-mailed for the order, from the
+    // change log (written by any workstation), and nothing of another order's.
+    void invoiceBalloonTellsTheLastEmail()
+    {
+        const QString no = addOrder({{txt("Invoiced"), true}, {txt("InvoicedOn"), QDate(2026, 3, 5)}});
+        const QString longer = no + txt("1");  // an order number that begins with this one
+        const auto logged = [](const QString& desc, const QString& date) {
+            engine::TableView& log = *data::ChangeLogDM->ChangeLogTable;
+            log.append();
+            if (!log.isEditing())
+                log.edit();
+            log.setValue(txt("Desc"), desc);
+            log.setValue(txt("ChangeDate"), date);
+            log.setValue(txt("ChangeTime"), txt("09:15"));
+            log.post();
+        };
+        TMainForm& m = board();
+        QCOMPARE(m.cellBalloon(rowOf(no), shell::ColInvoiced)->text, txt("Invoiced on 05/03/2026"));
+
+        logged(no + txt(" Quotation e-mailed to first@example.com"), txt("01/03/2026"));
+        logged(no + txt(" was created"), txt("02/03/2026"));
+        logged(no + txt(" Invoice e-mailed to ann@example.com"), txt("05/03/2026"));
+        logged(longer + txt(" Statement e-mailed to other@example.com"), txt("06/03/2026"));
+        logged(txt("Order Number ") + no + txt(" opened for viewing or editing"), txt("07/03/2026"));
+        QCOMPARE(m.cellBalloon(rowOf(no), shell::ColInvoiced)->text,
+                 txt("Invoiced on 05/03/2026\r\nLast e-mail: Invoice e-mailed to ann@example.com on 05/03/2026 09:15"));
     }
 
     void cellsWithoutBalloons()
