@@ -31,6 +31,7 @@ TClientForm::TClientForm(QWidget* parent) : QDialog(parent), ui(new Ui::TClientF
     ui->NameEdit->bind(c, QStringLiteral("Name"));
     ui->AddressMemo->bind(c, QStringLiteral("Adddress"));
     ui->PostCodeEdit->bind(c, QStringLiteral("PostCode"));
+    ui->EmailEdit->bind(c, QStringLiteral("Email"));
     ui->TelephoneMemo->bind(c, QStringLiteral("ContactNos"));
     ui->NextContactDate->bind(c, QStringLiteral("NextContact"));
     ui->FollowUpCB->bind(c, QStringLiteral("FollowUp"));

@@ -29,6 +29,7 @@ TOpenClientForm::TOpenClientForm(QWidget* parent) : QDialog(parent), ui(new Ui::
     ui->ClientGrid->bind(c, {{QStringLiteral("CustomerID")}, {QStringLiteral("Name"), {}, 220}});
     ui->AddressMemo->bind(c, QStringLiteral("Adddress"));
     ui->PostCodeEdit->bind(c, QStringLiteral("PostCode"));
+    ui->EmailEdit->bind(c, QStringLiteral("Email"));
     ui->TelephoneMemo->bind(c, QStringLiteral("ContactNos"));
     ui->NotesMemo->setRichText(true);
     ui->NotesMemo->bind(c, QStringLiteral("Notes"));

@@ -45,6 +45,7 @@ TableDef contacts()
         {"NextContact", Date},
         {"IsClient", Logical},
         {"IsSupplier", Logical},
+        {"Email", Text, 120},
     }, {by("CustomerID")}};
 }
 
@@ -180,6 +181,7 @@ TableDef orderHead()
         {"IsInterment", Logical},
         {"IsActive", Logical},
         {"FootstoneSize", Text, 4},
+        {"Email", Text, 120},
         // The grave owner (holder of the exclusive right of burial) who signs the permit
         // application. One owner per order, read and printed with the order, so the fields
         // sit on the order header: they go with the order when it is deleted, and the

@@ -30,6 +30,11 @@ std::vector<UpgradeStep> byVersion(std::vector<UpgradeStep> list)
 const std::vector<UpgradeStep>& steps()
 {
     static const std::vector<UpgradeStep> list = byVersion({
+        {2, "E-mail addresses on contacts and orders",
+         [](SchemaUpgrade::Step& u) {
+             u.addFields(QStringLiteral("Contacts.db"), {QStringLiteral("Email")});
+             u.addFields(QStringLiteral("OrderHead.DB"), {QStringLiteral("Email")});
+         }},
         {3, "Inscription proofs",
          [](SchemaUpgrade::Step& u) {
              u.createTable(QStringLiteral("Proofs.db"));

@@ -238,6 +238,7 @@ void TOrderForm::bindControls()
     ui->NameDBEdit->bind(h, QStringLiteral("Name"));
     ui->AddressEdit->bind(h, QStringLiteral("Address"));
     ui->PostCodeEdit->bind(h, QStringLiteral("PostCode"));
+    ui->EmailEdit->bind(h, QStringLiteral("Email"));
     ui->TelNoEdit->bind(h, QStringLiteral("ContactNos"));
     ui->InscriptionEdit->bind(h, QStringLiteral("Inscription"));
     ui->SectionEdit->bind(h, QStringLiteral("Section"));
@@ -537,6 +538,7 @@ void TOrderForm::loadNewOrder()
         set(h, "Address", field(c, "Adddress").value());
         set(h, "PostCode", field(c, "PostCode").asString());
         set(h, "ContactNos", field(c, "ContactNos").value());
+        set(h, "Email", field(c, "Email").asString());
         set(h, "ClientID", field(c, "CustomerID").asString());
         ui->ContactButton->setText(QStringLiteral("&Edit"));
     }
@@ -1807,6 +1809,7 @@ void TOrderForm::ContactButtonClick()
         set(c, "Adddress", field(h, "Address").value());
         set(c, "PostCode", field(h, "PostCode").asString());
         set(c, "ContactNos", field(h, "ContactNos").value());
+        set(c, "Email", field(h, "Email").asString());
         c.post();
     };
     auto contactToOrder = [&] {
@@ -1815,6 +1818,7 @@ void TOrderForm::ContactButtonClick()
             set(o, "Address", field(c, "Adddress").value());
             set(o, "PostCode", field(c, "PostCode").asString());
             set(o, "ContactNos", field(c, "ContactNos").value());
+            set(o, "Email", field(c, "Email").asString());
         });
     };
     auto linked = [this] {

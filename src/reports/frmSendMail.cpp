@@ -128,7 +128,7 @@ void TSendMailForm::SendButtonClick()
 void TSendMailForm::sendingEnded(const mail::MailResult& result)
 {
     m_thread->wait();
-    delete m_thread;
+    m_thread->deleteLater();  // its own finished() is still being delivered
     m_thread = nullptr;
     m_result = result;
     setSending(false);

@@ -239,7 +239,7 @@ private slots:
         copy.refresh();
         QCOMPARE(copy.recordCount(), 2);
         QVERIFY(copy.locate(QStringLiteral("CustomerID"), QStringLiteral("150201/050907")));
-        for (const char* f : {"Name", "Adddress", "PostCode", "ContactNos", "Notes", "DateAdded", "IsClient"})
+        for (const char* f : {"Name", "Adddress", "PostCode", "ContactNos", "Email", "Notes", "DateAdded", "IsClient"})
             QVERIFY2(copy.fieldByName(QLatin1String(f)).isNull(), f);
     }
 

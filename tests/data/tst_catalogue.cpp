@@ -157,6 +157,8 @@ void TestCatalogue::fieldsOtherCodeReliesOn_data()
     QTest::addColumn<int>("size");
     QTest::newRow("contact address, name as stored") << "Contacts.db" << "Adddress" << FieldType::Memo << 0;
     QTest::newRow("contact number") << "Contacts.db" << "CustomerID" << FieldType::Text << 13;
+    QTest::newRow("contact e-mail") << "Contacts.db" << "Email" << FieldType::Text << 120;
+    QTest::newRow("order e-mail") << "OrderHead.DB" << "Email" << FieldType::Text << 120;
     QTest::newRow("setting key") << "Options.db" << "OptionName" << FieldType::Text << 20;
     QTest::newRow("setting value") << "Options.db" << "OptionValue" << FieldType::Text << 20;
     QTest::newRow("log text") << "ChangeLog.db" << "Desc" << FieldType::Text << 160;
@@ -233,7 +235,7 @@ void TestCatalogue::orderHeaderShape()
     QStringList added;
     for (qsizetype i = 126; i < t.fields.size(); ++i)
         added << t.fields.at(i).name;
-    QCOMPARE(added, (QStringList{"GraveOwnerName", "GraveOwnerAddress", "GraveOwnerPostCode", "GraveOwnerRelation",
+    QCOMPARE(added, (QStringList{"Email", "GraveOwnerName", "GraveOwnerAddress", "GraveOwnerPostCode", "GraveOwnerRelation",
                                  "GraveDeedNo", "CustomerIsGraveOwner", "DeceasedNames", "ProofAwaiting", "ProofSentOn"}));
     // The fixed orders query reads these by name.
     for (const char* name : {"ClientID", "OrderDate", "Location", "Section", "GraveNo",

@@ -179,6 +179,7 @@ class TestOrderForm : public QObject {
         c.setValue(QStringLiteral("Adddress"), name + QStringLiteral("\n1 High Street"));
         c.setValue(QStringLiteral("PostCode"), postCode);
         c.setValue(QStringLiteral("ContactNos"), QStringLiteral("01234 567890"));
+        c.setValue(QStringLiteral("Email"), name.toLower() + QStringLiteral("@example.com"));
         c.post();
         platform::Clock::advance(1000);
         return text(c, "CustomerID");
@@ -414,6 +415,7 @@ private slots:
         QCOMPARE(text(o, "PostCode"), s("S1 1AA"));
         QCOMPARE(text(o, "Address"), s("Smith\n1 High Street"));
         QCOMPARE(text(o, "ContactNos"), s("01234 567890"));
+        QCOMPARE(text(o, "Email"), s("smith@example.com"));
 
         // Cancelling the open-contact form makes no order.
         const int orders = dm().OrderHeadCopyTable->recordCount();
@@ -1229,7 +1231,8 @@ private slots:
     void contactButtonWithContact()
     {
         const QString smith = addContact(s("Smith"), s("S1 1AA"));
-        const QString orderNo = addOrder({{s("Name"), s("Smith")}, {s("ClientID"), smith}, {s("PostCode"), s("S9 9ZZ")}});
+        const QString orderNo = addOrder({{s("Name"), s("Smith")}, {s("ClientID"), smith}, {s("PostCode"), s("S9 9ZZ")},
+                                          {s("Email"), s("jo.smith@example.com")}});
         QVERIFY(dm().ClientTable->locate(s("CustomerID"), smith));
         script.answer(ui::FirstCommand);  // "&Yes, update the exsisting details"
         runExisting(orderNo, [](TOrderForm& f) { child(f, "ContactButton")->click(); });
@@ -1238,18 +1241,23 @@ private slots:
         c.refresh();
         QVERIFY(c.locate(s("CustomerID"), smith));
         QCOMPARE(text(c, "PostCode"), s("S9 9ZZ"));
+        QCOMPARE(text(c, "Email"), s("jo.smith@example.com"));
 
         // Editing the stored details, then taking them into the order.
         script.onModal(QStringLiteral("ClientForm"), drive([](QDialog& d) {
             auto* postCode = child<QLineEdit>(d, "PostCodeEdit");
             postCode->selectAll();
             type(postCode, s("S2 2BB"));
+            auto* email = child<QLineEdit>(d, "EmailEdit");
+            email->selectAll();
+            type(email, s("smiths@example.com"));
             child(d, "ExitButton")->click();
         }));
         script.answer(ui::FirstCommand + 2).answer(ui::FirstCommand);  // edit the stored details, then import
         runExisting(orderNo, [](TOrderForm& f) { child(f, "ContactButton")->click(); });
         QCOMPARE(script.questions().last().content, s("Use the newly edited details to update this order."));
         QCOMPARE(text(stored(orderNo), "PostCode"), s("S2 2BB"));
+        QCOMPARE(text(stored(orderNo), "Email"), s("smiths@example.com"));
     }
 
     void locationFeeAndFord()

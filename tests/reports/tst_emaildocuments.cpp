@@ -96,7 +96,7 @@ private slots:
         f.copyTemplates();
         f.makeHost();
         QFile::remove(platform::Paths::settingsFile());
-        f.addOrder(OrderNo, {{"Invoiced", false}, {"Balance", 120.0}});
+        f.addOrder(OrderNo, {{"Invoiced", false}, {"Balance", 120.0}, {"Email", Customer}});
         testdb::writeRow(QStringLiteral("OrderLines.db"), {{"OrderNo", OrderNo}, {"Description", txt("HEADSTONE")},
                                                          {"PriceExcVAT", 100.0}, {"VAT", 20.0}, {"PriceIncVAT", 120.0}});
         QVERIFY(f.goTo(OrderNo));
@@ -131,6 +131,31 @@ private slots:
                  QStringLiteral("Dear Ann Archer, your %1 for 00012. Ostrevan Company Ltd").arg(document));
     }
 
+    // The address the dialog starts with: the order's own, else its contact's, else none.
+    void recipientIsTheOrdersElseTheContacts_data()
+    {
+        QTest::addColumn<QString>("onOrder");
+        QTest::addColumn<QString>("onContact");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("the order's") << "order@example.com" << "contact@example.com" << "order@example.com";
+        QTest::newRow("the contact's") << "" << "contact@example.com" << "contact@example.com";
+        QTest::newRow("none") << "" << "" << "";
+    }
+    void recipientIsTheOrdersElseTheContacts()
+    {
+        QFETCH(QString, onOrder);
+        QFETCH(QString, onContact);
+        QFETCH(QString, to);
+        testdb::writeRow(QStringLiteral("Contacts.db"), {{"CustomerID", txt("C1")}, {"Name", txt("Ann Archer")}, {"Email", onContact}});
+        testdb::writeRow(QStringLiteral("Contacts.db"), {{"CustomerID", txt("C2")}, {"Email", txt("someone.else@example.com")}});
+        f.addOrder(txt("00013"), {{"ClientID", txt("C1")}, {"Email", onOrder}});
+        QVERIFY(f.goTo(txt("00013")));
+        const reports::MailRecipient r = reports::currentOrderRecipient();
+        QCOMPARE(r.address, to);
+        QCOMPARE(r.orderNo, txt("00013"));
+        QCOMPARE(r.name, txt("Ann Archer"));
+    }
+
     // Three clicks: the tick, Print, Send. Both documents arrive as the PDFs the preview's
     // export writes, the change log keeps one line for each, and the invoice may be marked.
     void printSelectionSendsTheTickedDocuments()
@@ -143,12 +168,12 @@ private slots:
         useServer(server.port());
 
         QByteArray attachedPdf;
-        QString subject, message;
+        QString to, subject, message;
         f.script->onModal(QStringLiteral("SendMailForm"), [&](QDialog& d) {
             auto& form = static_cast<TSendMailForm&>(d);
+            to = form.findChild<QLineEdit*>(QStringLiteral("ToEdit"))->text();
             subject = form.findChild<QLineEdit*>(QStringLiteral("SubjectEdit"))->text();
             message = form.findChild<QPlainTextEdit*>(QStringLiteral("MessageEdit"))->toPlainText();
-            form.findChild<QLineEdit*>(QStringLiteral("ToEdit"))->setText(Customer);
             attachedPdf = form.message()->attachments.value(1).data;
             send(form);
             return int(QDialog::Rejected);  // not used: a sent message closes the dialog
@@ -163,6 +188,7 @@ private slots:
         f.script->answer(ui::FirstCommand);  // "&Yes, mark this as Invoiced"
         orders::openPrintWhat(nullptr);
 
+        QCOMPARE(to, Customer);
         QCOMPARE(subject, txt("Quotation and Invoice 00012 - Ostrevan Company Ltd"));
         QVERIFY2(message.startsWith(txt("Dear Ann Archer,")), qPrintable(message));
         QVERIFY2(f.printed.isEmpty(), "e-mailed documents are not printed as well");
@@ -257,7 +283,6 @@ private slots:
 
         f.script->onModal(QStringLiteral("SendMailForm"), [&](QDialog& d) {
             auto& form = static_cast<TSendMailForm&>(d);
-            form.findChild<QLineEdit*>(QStringLiteral("ToEdit"))->setText(Customer);
             form.findChild<QRadioButton*>(QStringLiteral("XlsxRadio"))->click();
             send(form);
             return int(QDialog::Rejected);

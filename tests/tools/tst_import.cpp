@@ -137,6 +137,8 @@ public:
         m_rows[table] << row;
     }
     void clear(const QString& table) { m_rows[table].clear(); }
+    // The field is left out of the table's file, as in a folder written before it existed.
+    void omit(const QString& table, const QString& field) { m_omitted[table] << field; }
     void drop(const QString& table) { m_rows.remove(table); }
     const QList<QVariantList>& rows(const QString& table) const { return m_rows.find(table).value(); }
     QStringList tables() const { return m_rows.keys(); }
@@ -146,15 +148,28 @@ public:
         QDir().mkpath(folder);
         for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
             const TableDef& def = data::tableDef(it.key());
+            const QStringList omitted = m_omitted.value(it.key());
             QList<FieldSpec> specs;
-            for (const FieldDef& f : def.fields)
-                specs << specFor(def, f);
-            paradox::ParadoxWriter::write(QDir(folder).filePath(def.fileName), specs, it.value());
+            QList<int> kept;
+            for (int i = 0; i < def.fields.size(); ++i)
+                if (!omitted.contains(def.fields[i].name)) {
+                    specs << specFor(def, def.fields[i]);
+                    kept << i;
+                }
+            QList<QVariantList> rows;
+            for (const QVariantList& row : it.value()) {
+                QVariantList values;
+                for (int i : kept)
+                    values << row[i];
+                rows << values;
+            }
+            paradox::ParadoxWriter::write(QDir(folder).filePath(def.fileName), specs, rows);
         }
     }
 
 private:
     QMap<QString, QList<QVariantList>> m_rows;
+    QMap<QString, QStringList> m_omitted;
 };
 
 // The workshop the main tests import: every table, and in the tables an order, its lines
@@ -446,6 +461,33 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 100 + 2 * 3 + 1);  // after the highest imported number
     }
 
+    // A workshop's old folder has no e-mail addresses: contacts and orders arrive with the
+    // address empty and all else as it was, and the report says only that.
+    void anOldFolderWithoutEmailImports()
+    {
+        Fixture fixture = workshop();
+        fixture.omit(QStringLiteral("Contacts.db"), QStringLiteral("Email"));
+        fixture.omit(QStringLiteral("OrderHead.DB"), QStringLiteral("Email"));
+        const QString target = newTarget();
+        const ParadoxImport::Report report = ParadoxImport::run(source(fixture), target);
+        QCOMPARE(report.problems,
+                 (QStringList{QStringLiteral("Contacts.db: the source table has no field Email; it is left empty"),
+                              QStringLiteral("OrderHead.DB: the source table has no field Email; it is left empty")}));
+        QCOMPARE(report.stillMissing, QStringList());
+        for (const ParadoxImport::TableResult& t : report.tables)
+            QCOMPARE(t.written, qint64(fixture.rows(t.table).size()));
+
+        data::Alias::use(paramsOf(target));
+        data::DataModules modules;
+        engine::TableView& order = *data::OrderDM->OrderHeadTable;
+        QVERIFY(order.locate(QStringLiteral("OrderNo"), QStringLiteral("Q000101")));
+        QCOMPARE(order.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Mary O'Brien"));
+        QCOMPARE(order.fieldByName(QStringLiteral("Email")).asString(), QString());
+        engine::TableView& contacts = *data::OrderDM->ClientTable;
+        QVERIFY(contacts.locate(QStringLiteral("CustomerID"), QStringLiteral("C000001")));
+        QCOMPARE(contacts.fieldByName(QStringLiteral("Email")).asString(), QString());
+    }
+
     // A table missing from the source, a field missing from a table, a field or a file the
     // program does not know, a field of another type, values that do not fit: each is
     // reported, the rest arrives, and what `check` misses is listed at the end.
@@ -503,6 +545,7 @@ private slots:
             "Contacts.db: the source table has no field NextContact; it is left empty",
             "Contacts.db: the source table has no field IsClient; it is left empty",
             "Contacts.db: the source table has no field IsSupplier; it is left empty",
+            "Contacts.db: the source table has no field Email; it is left empty",
             "Contacts.db, field DateAdded: 1 row(s) held a time of day beside the date: the time was left out (row 1)",
             "Contacts.db, field Index: 1 row(s) had no number in an auto-increment field: numbered after the highest (row 2)",
         };

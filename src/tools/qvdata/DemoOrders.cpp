@@ -14,6 +14,7 @@
 #include "tools/qvdata/DemoWords.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tools::demo {
@@ -37,6 +38,7 @@ struct Customer {
     QString address;
     QString postCode;
     QString phones;
+    QString email;
 };
 
 // One priced line as the order editor's rebuild writes it.
@@ -264,6 +266,10 @@ Customer OrderMaker::newContact(const QDateTime& at, bool jewish)
     if (phones.isEmpty() || r.chance(0.6))
         phones << QStringLiteral("07700 900%1").arg(r.below(1000), 3, 10, QLatin1Char('0'));
     c.phones = phones.join(QLatin1Char('\n'));
+    if (c.phones.contains(QLatin1String("07700"))) {
+        static const QRegularExpression unwanted(QStringLiteral("[^a-z.]"));
+        c.email = (first + QLatin1Char('.') + c.surname).toLower().remove(unwanted) + QStringLiteral("@example.com");
+    }
 
     // The contact is taken down a little before the order, at the counter.
     platform::Clock::setFixed(at.addSecs(-60 * r.between(5, 40)));
@@ -274,6 +280,7 @@ Customer OrderMaker::newContact(const QDateTime& at, bool jewish)
     set(v, "Adddress", c.address);
     set(v, "PostCode", c.postCode);
     set(v, "ContactNos", c.phones);
+    set(v, "Email", c.email);
     set(v, "DateAdded", at.date());
     set(v, "IsClient", true);
     set(v, "IsSupplier", false);
@@ -424,6 +431,7 @@ void OrderMaker::make(const Plan& p)
     set(o, "Address", customer.address);
     set(o, "PostCode", customer.postCode);
     set(o, "ContactNos", customer.phones);
+    set(o, "Email", customer.email);
     set(o, "DueDate", due);
     set(o, "DateOffSet", offset);
     if (r.chance(0.3))
