@@ -10,54 +10,39 @@ namespace {
 
 const QString Group = QStringLiteral("Mail");
 
-Security securityFromText(const QString& text)
+// Each kind of security: its word in the INI file and its usual port.
+struct SecurityKind {
+    Security security;
+    const char* key;
+    int port;
+};
+constexpr SecurityKind kSecurityKinds[] = {
+    {Security::None, "none", MailSettings::DefaultPort},
+    {Security::StartTls, "starttls", 587},
+    {Security::Tls, "tls", 465},
+};
+
+const SecurityKind& kindOf(Security security)
 {
-    if (text.compare(QLatin1String("starttls"), Qt::CaseInsensitive) == 0)
-        return Security::StartTls;
-    if (text.compare(QLatin1String("tls"), Qt::CaseInsensitive) == 0)
-        return Security::Tls;
-    return Security::None;
+    for (const SecurityKind& k : kSecurityKinds)
+        if (k.security == security)
+            return k;
+    return kSecurityKinds[0];
 }
 
-QString securityText(Security security)
+Security securityFromText(const QString& text)
 {
-    switch (security) {
-    case Security::StartTls:
-        return QStringLiteral("starttls");
-    case Security::Tls:
-        return QStringLiteral("tls");
-    case Security::None:
-        break;
-    }
-    return QStringLiteral("none");
+    for (const SecurityKind& k : kSecurityKinds)
+        if (text.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
+            return k.security;
+    return Security::None;
 }
 
 }  // namespace
 
 int MailSettings::usualPort(Security security)
 {
-    switch (security) {
-    case Security::StartTls:
-        return 587;
-    case Security::Tls:
-        return 465;
-    case Security::None:
-        break;
-    }
-    return DefaultPort;
-}
-
-QString securityName(Security security)
-{
-    switch (security) {
-    case Security::StartTls:
-        return QStringLiteral("STARTTLS");
-    case Security::Tls:
-        return QStringLiteral("TLS");
-    case Security::None:
-        break;
-    }
-    return QStringLiteral("None");
+    return kindOf(security).port;
 }
 
 MailSettings MailSettings::load(QSettings& settings)
@@ -65,7 +50,7 @@ MailSettings MailSettings::load(QSettings& settings)
     MailSettings s;
     settings.beginGroup(Group);
     s.host = settings.value(QStringLiteral("Host"), s.host).toString().trimmed();
-    s.security = securityFromText(settings.value(QStringLiteral("Security"), securityText(s.security)).toString());
+    s.security = securityFromText(settings.value(QStringLiteral("Security"), QString::fromLatin1(kindOf(s.security).key)).toString());
     bool ok = false;
     const int port = settings.value(QStringLiteral("Port"), s.port).toInt(&ok);
     if (ok && port > 0 && port < 65536)
@@ -86,7 +71,7 @@ void MailSettings::save(QSettings& settings) const
     settings.beginGroup(Group);
     settings.setValue(QStringLiteral("Host"), host);
     settings.setValue(QStringLiteral("Port"), port);
-    settings.setValue(QStringLiteral("Security"), securityText(security));
+    settings.setValue(QStringLiteral("Security"), QString::fromLatin1(kindOf(security).key));
     settings.setValue(QStringLiteral("User"), user);
     settings.setValue(QStringLiteral("SenderAddress"), senderAddress);
     settings.setValue(QStringLiteral("SenderName"), senderName);

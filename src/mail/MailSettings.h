@@ -53,6 +53,4 @@ struct MailSettings {
     bool operator==(const MailSettings&) const = default;
 };
 
-QString securityName(Security security);
-
 }  // namespace mail

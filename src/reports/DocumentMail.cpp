@@ -77,20 +77,24 @@ QString mailBody(const QString& messageTemplate, const QStringList& kindNames, c
                                                 {QStringLiteral("Company"), company.trimmed()}});
 }
 
+QString attachmentName(const QString& kindName, const QString& orderNo, AttachAs as)
+{
+    const QString stem = orderNo.isEmpty() ? kindName : kindName + QLatin1Char(' ') + orderNo;
+    return mail::attachmentFileName(stem + (as == AttachAs::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx")));
+}
+
 std::optional<mail::MailAttachment> documentAttachment(const MailedDocument& document, const QString& orderNo,
                                                        AttachAs as, QString* error)
 {
-    const QString stem = orderNo.isEmpty() ? document.kindName : document.kindName + QLatin1Char(' ') + orderNo;
     mail::MailAttachment attachment;
+    attachment.fileName = attachmentName(document.kindName, orderNo, as);
     if (as == AttachAs::Pdf) {
-        attachment.fileName = stem + QStringLiteral(".pdf");
         attachment.mimeType = QStringLiteral("application/pdf");
         QBuffer buffer(&attachment.data);
         buffer.open(QIODevice::WriteOnly);
         if (!reportengine::exportPdf(document.report, &buffer, error))
             return std::nullopt;
     } else {
-        attachment.fileName = stem + QStringLiteral(".xlsx");
         attachment.mimeType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
         if (!reportengine::reportToXlsx(document.report, &attachment.data, error))
             return std::nullopt;

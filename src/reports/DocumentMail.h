@@ -44,8 +44,11 @@ QString mailSubject(const QStringList& kindNames, const QString& orderNo, const 
 QString mailBody(const QString& messageTemplate, const QStringList& kindNames, const MailRecipient& recipient,
                  const QString& company);
 
-// The file a document is attached as: "Invoice 00012.pdf" or "Invoice 00012.xlsx"; nothing,
-// with *error, when the document can not be written in that form.
+// The name a document is attached under: "Invoice 00012.pdf" or "Invoice 00012.xlsx", with
+// what a file name can not hold (the "/" of an order number) made "_".
+QString attachmentName(const QString& kindName, const QString& orderNo, AttachAs as);
+// The file a document is attached as; nothing, with *error, when the document can not be
+// written in that form.
 std::optional<mail::MailAttachment> documentAttachment(const MailedDocument& document, const QString& orderNo,
                                                        AttachAs as, QString* error = nullptr);
 

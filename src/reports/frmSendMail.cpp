@@ -56,10 +56,9 @@ TSendMailForm::~TSendMailForm()
 void TSendMailForm::showAttachments()
 {
     const reports::AttachAs as = ui->XlsxRadio->isChecked() ? reports::AttachAs::Spreadsheet : reports::AttachAs::Pdf;
-    const QString suffix = as == reports::AttachAs::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
     QStringList names;
     for (const reports::MailedDocument& d : m_documents)
-        names << (m_recipient.orderNo.isEmpty() ? d.kindName : d.kindName + QLatin1Char(' ') + m_recipient.orderNo) + suffix;
+        names << reports::attachmentName(d.kindName, m_recipient.orderNo, as);
     ui->AttachmentsLabel->setText(QStringLiteral("Attached: ") + names.join(QStringLiteral(", ")));
 }
 
