@@ -1,19 +1,32 @@
 // The database engine against hand-written QSqlQuery code doing the same work, measured in
-// the same run over 100,000 order headers (OrderHead.DB with all its 126 fields):
+// the same run over 100,000 order headers (OrderHead.DB with all its 126 fields), or as many
+// as BENCH_ROWS says (BENCH_ROWS=1000000 for a million):
 //
 //   BM_ViewOpenFirst50 / BM_RawOpenFirst50  the job board's view: active orders by due date,
-//                                           record count, then the first 50 rows read in full
+//                                           record count, then the first 50 rows read in full;
+//                                           the raw side is exactly SELECT COUNT(*) and then
+//                                           SELECT ... LIMIT 50, both with the view's filter
+//                                           (IsActive true) and order (DueDate, then rid;
+//                                           no due date first on both back ends)
 //   BM_RawIdsFirst50                        the same answers as the view gives, by hand
 //   BM_ViewLocate / BM_RawLocate            one order found by its number and read in full
+//   BM_ViewMemory/orders/<back end>         what the open view over all the orders holds
+//                                           after showing its first 50 rows (heap and RSS)
 //   BM_ViewMemory/<memo bytes>              what an open view holds while its rows' memos are
-//                                           100 bytes or 10 KB: it must keep row identities
-//                                           only, and read a row's values when it is shown
+//                                           100 bytes or 10 KB (BENCH_MEMORY_ROWS orders): it
+//                                           must keep row identities only, and read a row's
+//                                           values when it is shown
+//   BM_ViewAppend/<back end>/<orders>       one order appended through that view (a few
+//                                           fields set, then post) with 1,000 orders stored
+//                                           and with the run's number; deleted again untimed
 //
-// A summary with the ratio view/raw for each pair is printed after the run.
+// A summary with the ratio view/raw for each pair, the memory of the open views and the
+// ratio of the two appends is printed after the run.
 //
 // Runs on SQLite always, and on PostgreSQL as well when BENCH_PG or QVDATA_TEST_PG names a
-// server ("postgresql://user@host:port/db"); the benchmark makes a database of its own there.
-// BENCH_ROWS and BENCH_MEMORY_ROWS change the number of rows (for a quick trial).
+// server ("postgresql://user@host:port/db"). The order tables are made once and kept for
+// later runs: bench-data/engine-<orders>.sqlite beside this program, and the database
+// qvb_bench_engine_<orders> on the server (drop them to have them made again).
 
 #include "data/Catalogue.h"
 #include "engine/Connection.h"
@@ -55,6 +68,7 @@ const QString kActiveFilter = QStringLiteral("(IsActive = True)");
 constexpr int kShownRows = 50;
 constexpr int kLookups = 1000;
 constexpr int kMemoryIterations = 5;
+constexpr int kAppendSmall = 1000;  // the small table appends are compared with
 
 const TableDef& orderHead()
 {
@@ -229,6 +243,7 @@ private:
 struct Fixture {
     QString label;  // back end, and the memo size where it matters
     std::shared_ptr<Connection> conn;
+    unsigned seed = 0;
     int rows = 0;
     int activeRows = 0;
     int memoBytes = 0;
@@ -243,13 +258,14 @@ void check(bool ok, const QSqlQuery& q, const char* what)
 
 // Creates the table from the catalogue and fills it in one transaction, through a prepared
 // statement that carries `perStatement` rows at a time (one round trip per batch matters on
-// a server; SQLite runs in-process and takes one row at a time).
+// a server; SQLite runs in-process and takes one row at a time). The indexes are made after
+// the rows: one sort per index instead of a million scattered inserts into each.
 void fill(Fixture& fx, int rows, int memoBytes, unsigned seed)
 {
     const TableDef& t = orderHead();
     const engine::SqlDialect& d = fx.conn->dialect();
     fx.conn->dropTable(t);
-    fx.conn->createTable(t);
+    fx.conn->exec(d.createTableSql(t));
     const int perStatement = d.backend() == Backend::SQLite ? 1 : 100;
 
     QStringList cols;
@@ -266,7 +282,6 @@ void fill(Fixture& fx, int rows, int memoBytes, unsigned seed)
     };
 
     RowMaker maker(seed);
-    QStringList active;
     fx.conn->begin();
     QSqlQuery full(fx.conn->database());
     check(full.prepare(insertSql(perStatement)), full, "prepare insert");
@@ -282,24 +297,17 @@ void fill(Fixture& fx, int rows, int memoBytes, unsigned seed)
             const QVector<QVariant> v = maker.row(from + r + 1, memoBytes, isActive);
             for (int i = 0; i < t.fields.size(); ++i)
                 q.bindValue(bind++, d.toDb(t.fields[i].type, v[i]));
-            if (isActive)
-                active << v[t.fieldIndex(QStringLiteral("OrderNo"))].toString();
         }
         check(q.exec(), q, "insert");
     }
     full.finish();
     fx.conn->commit();
+    fx.conn->createMissingIndexes(t);
     if (d.backend() == Backend::SQLite)
         fx.conn->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     else
         fx.conn->exec(QStringLiteral("VACUUM ANALYZE %1").arg(d.table(t)));
-
-    fx.rows = rows;
-    fx.activeRows = int(active.size());
     fx.memoBytes = memoBytes;
-    std::mt19937 rng(seed + 1);
-    std::shuffle(active.begin(), active.end(), rng);
-    fx.lookups = active.mid(0, kLookups);
 }
 
 // ------------------------------------------------------------------ the hand-written SQL
@@ -312,6 +320,7 @@ struct RawSql {
     QString orderedIds; // every active order's identity, by due date
     QString byIds;     // the rows of one page, by identity
     QString byNumber;  // one active order by its number
+    QString activeNumbers; // every active order's number, in the order they were stored
 };
 
 RawSql rawSql(const Connection& conn)
@@ -343,7 +352,43 @@ RawSql rawSql(const Connection& conn)
     // is also what lets the query use the index on OrderNo, which is built that way.
     s.byNumber = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4")
                      .arg(s.columns, table, d.binaryText(d.column(QStringLiteral("OrderNo"))), active);
+    s.activeNumbers = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                          .arg(d.column(QStringLiteral("OrderNo")), table, active, d.column(QStringLiteral("rid")));
     return s;
+}
+
+// Order numbers of the orders the append runs add: a 31 December 1999 no stored order has.
+const QString kAppendedPrefix = QStringLiteral("991231/");
+
+// The orders an interrupted append run left behind in a kept database.
+void removeAppended(Connection& c)
+{
+    const engine::SqlDialect& d = c.dialect();
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE ?").arg(d.table(orderHead()), d.column(QStringLiteral("OrderNo"))),
+           {kAppendedPrefix + QLatin1Char('%')});
+}
+
+// What the runs need to know of a filled table, read from the table itself so that a kept
+// database serves as well as a new one: its size, its active orders, and the order numbers
+// looked up (a scattered sample of the active ones, the same for the same seed).
+void readFacts(Fixture& fx, unsigned seed)
+{
+    const RawSql sql = rawSql(*fx.conn);
+    QSqlQuery count(fx.conn->database());
+    check(count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(fx.conn->dialect().table(orderHead()))) && count.next(),
+          count, "count");
+    fx.rows = count.value(0).toInt();
+    QSqlQuery q(fx.conn->database());
+    q.setForwardOnly(true);
+    check(q.exec(sql.activeNumbers), q, "active orders");
+    QStringList active;
+    while (q.next())
+        active << q.value(0).toString();
+    fx.seed = seed;
+    fx.activeRows = int(active.size());
+    std::mt19937 rng(seed + 1);
+    std::shuffle(active.begin(), active.end(), rng);
+    fx.lookups = active.mid(0, kLookups);
 }
 
 void openJobBoardView(TableView& v)
@@ -593,6 +638,38 @@ void BM_ViewMemory(benchmark::State& state, Fixture* fx)
     state.counters["unshown_memos_kB"] = double(admitted - kShownRows) * memoFields * fx->memoBytes / 1024.0;
 }
 
+// ------------------------------------------------------------------ 4. append an order
+
+// One new order through the order header view as the order data module and the job board
+// hold it (every field, by due date, active orders only): append, a few fields set, post.
+// Each new order is deleted again outside the timing, found by its identity, so the table
+// keeps its size.
+void BM_ViewAppend(benchmark::State& state, Fixture* fx)
+{
+    TableView v(fx->conn, orderHead());
+    openJobBoardView(v);
+    v.first();
+    int k = 0;
+    for (auto _ : state) {
+        v.append();
+        v.setValue(QStringLiteral("OrderNo"), kAppendedPrefix + QString::asprintf("%06d", ++k % 1000000));
+        v.setValue(QStringLiteral("Name"), QStringLiteral("Gwen Appleby"));
+        v.setValue(QStringLiteral("OrderDate"), QDate(2026, 12, 13));
+        v.setValue(QStringLiteral("DueDate"), QDate(2027, 3, 7));
+        v.setValue(QStringLiteral("Active"), true);
+        v.setValue(QStringLiteral("IsActive"), true);
+        v.post();
+        state.PauseTiming();
+        if (!v.gotoRowId(v.lastInsertedRowId())) {
+            state.SkipWithError("the new order is not in the view");
+            break;
+        }
+        v.deleteRecord();
+        state.ResumeTiming();
+    }
+    state.counters["orders"] = fx->rows;
+}
+
 // ------------------------------------------------------------------ summary
 
 // Shows the runs as the console reporter does and keeps their times for the ratios.
@@ -613,11 +690,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printSummary(const QStringList& backends, const QList<int>& memoSizes) const
+    void printSummary(int rows, const QStringList& backends, const QList<int>& memoSizes) const
     {
         // Real time is what a user waits for (on PostgreSQL most of it is the server's);
         // CPU time is this process's alone, steadier when the machine is busy.
-        std::printf("\nView against raw QSqlQuery (target: view within 1.5 times raw)\n");
+        std::printf("\nView against raw QSqlQuery over %d order headers (target: view within 1.5 times raw)\n", rows);
         std::printf("%-11s %-12s %12s %12s %6s   %12s %12s %6s\n", "back end", "raw side", "view real", "raw real",
                     "ratio", "view CPU", "raw CPU", "ratio");
         for (const QString& b : backends) {
@@ -636,6 +713,8 @@ public:
                             view->unit.c_str(), raw->cpu, raw->unit.c_str(), cpu, real <= 1.5 ? "" : "  over target");
             }
         }
+        printOrdersMemory(rows, backends);
+        printAppend(rows, backends);
         QList<const Result*> memory;
         for (int size : memoSizes)
             memory << find(QStringLiteral("BM_ViewMemory/%1").arg(size));
@@ -672,6 +751,44 @@ private:
         std::string unit;
         std::map<std::string, double> counters;
     };
+
+    void printOrdersMemory(int rows, const QStringList& backends) const
+    {
+        bool headed = false;
+        for (const QString& b : backends) {
+            const Result* r = find(QStringLiteral("BM_ViewMemory/orders/%1").arg(b));
+            if (!r)
+                continue;
+            if (!headed)
+                std::printf("\nMemory of an open view over %d orders after showing its first %d rows\n"
+                            "%-11s %9s %15s %15s\n",
+                            rows, kShownRows, "back end", "admitted", "heap growth kB", "RSS growth kB");
+            headed = true;
+            std::printf("%-11s %9.0f %15.1f %15.1f\n", qPrintable(b), r->counters.at("admitted"),
+                        r->counters.at("heap_growth_kB"), r->counters.at("rss_growth_kB"));
+        }
+    }
+
+    void printAppend(int rows, const QStringList& backends) const
+    {
+        bool headed = false;
+        for (const QString& b : backends) {
+            const Result* small = find(QStringLiteral("BM_ViewAppend/%1/%2").arg(b).arg(kAppendSmall));
+            const Result* large = find(QStringLiteral("BM_ViewAppend/%1/%2").arg(b).arg(rows));
+            if (!small || !large)
+                continue;
+            if (!headed)
+                std::printf("\nAppending one order through the order header view (target: %d orders within 1.5 times %d)\n"
+                            "%-11s %17s %17s %6s   %12s %12s %6s\n",
+                            rows, kAppendSmall, "back end", qPrintable(QStringLiteral("%1 orders").arg(kAppendSmall)),
+                            qPrintable(QStringLiteral("%1 orders").arg(rows)), "ratio", "CPU small", "CPU large", "ratio");
+            headed = true;
+            const double real = large->real / small->real;
+            std::printf("%-11s %14.2f %-2s %14.2f %-2s %6.2f   %9.2f %-2s %9.2f %-2s %6.2f%s\n", qPrintable(b), small->real,
+                        small->unit.c_str(), large->real, large->unit.c_str(), real, small->cpu, small->unit.c_str(),
+                        large->cpu, large->unit.c_str(), large->cpu / small->cpu, real <= 1.5 ? "" : "  over target");
+        }
+    }
     const Result* find(const QString& name) const
     {
         // With --benchmark_repetitions the median stands for the run; a fixed number of
@@ -695,6 +812,7 @@ void announce(const char* what, const QElapsedTimer& t)
     std::fprintf(stderr, "%s (%.1f s)\n", what, double(t.elapsed()) / 1000.0);
 }
 
+// The memo-size databases, made afresh in `dir` for each run.
 std::unique_ptr<Fixture> sqliteFixture(const QTemporaryDir& dir, const QString& file, const QString& label,
                                        int rows, int memoBytes, unsigned seed)
 {
@@ -709,39 +827,97 @@ std::unique_ptr<Fixture> sqliteFixture(const QTemporaryDir& dir, const QString& 
     t.start();
     fx->conn = Connection::open(params);
     std::fprintf(stderr, "  %s opened in %lld ms\n", qPrintable(file), qint64(t.elapsed()));
+    readFacts(*fx, seed);
     return fx;
 }
 
-// The benchmark's own database on the server, made afresh.
-QString pgDatabase()
+// The order tables of the view-against-raw and append runs are kept between runs, as a
+// million orders take minutes to make: in bench-data/engine-<rows>.sqlite beside this
+// program (the build folder), and on a server in the database qvb_bench_engine_<rows>. A
+// kept database is used only when complete: its last step writes the row count, seed and
+// way of filling into bench_complete, and anything else is made afresh.
+constexpr int kFillVersion = 1;
+
+QString benchDataDir()
 {
-    return QStringLiteral("qvb_bench_engine");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data");
 }
 
-std::unique_ptr<Fixture> pgFixture(const QString& url, int rows)
+bool isComplete(Connection& c, int rows, unsigned seed)
 {
-    engine::ConnectionParams admin = engine::ConnectionParams::fromUrl(url);
-    {
-        auto c = Connection::open(admin);
-        c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase()));
-        c->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(pgDatabase()));
+    QSqlQuery q(c.database());
+    return q.exec(QStringLiteral("SELECT rows_filled, seed, version FROM bench_complete")) && q.next()
+        && q.value(0).toInt() == rows && q.value(1).toLongLong() == qint64(seed) && q.value(2).toInt() == kFillVersion;
+}
+
+void markComplete(Connection& c, int rows, unsigned seed)
+{
+    c.exec(QStringLiteral("DROP TABLE IF EXISTS bench_complete"));
+    c.exec(QStringLiteral("CREATE TABLE bench_complete (rows_filled INTEGER, seed BIGINT, version INTEGER)"));
+    c.exec(QStringLiteral("INSERT INTO bench_complete VALUES (?, ?, ?)"), {rows, qint64(seed), kFillVersion});
+}
+
+std::unique_ptr<Fixture> keptSqliteFixture(int rows, unsigned seed)
+{
+    QDir().mkpath(benchDataDir());
+    const QString file = benchDataDir() + QStringLiteral("/engine-%1.sqlite").arg(rows);
+    auto fx = std::make_unique<Fixture>();
+    fx->label = QStringLiteral("SQLite");
+    if (QFile::exists(file)) {
+        fx->conn = Connection::open(engine::ConnectionParams::sqlite(file));
+        if (isComplete(*fx->conn, rows, seed)) {
+            std::fprintf(stderr, "  %s kept from an earlier run\n", qPrintable(file));
+            removeAppended(*fx->conn);
+            readFacts(*fx, seed);
+            return fx;
+        }
+        fx->conn.reset();
     }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+    fx->conn = Connection::open(engine::ConnectionParams::sqlite(file, true));
+    fill(*fx, rows, 0, seed);
+    markComplete(*fx->conn, rows, seed);
+    // Measured as the program meets its data: a data folder filled earlier, opened afresh.
+    fx->conn.reset();
+    fx->conn = Connection::open(engine::ConnectionParams::sqlite(file));
+    readFacts(*fx, seed);
+    return fx;
+}
+
+std::unique_ptr<Fixture> keptPgFixture(const QString& url, int rows, unsigned seed)
+{
+    engine::ConnectionParams params = engine::ConnectionParams::fromUrl(url);
+    const QString name = QStringLiteral("qvb_bench_engine_%1").arg(rows);
+    bool exists = false;
+    {
+        auto admin = Connection::open(params);
+        exists = admin->exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).next();
+    }
+    const engine::ConnectionParams admin = params;
+    params.database = name;
     auto fx = std::make_unique<Fixture>();
     fx->label = QStringLiteral("PostgreSQL");
-    admin.database = pgDatabase();
-    fx->conn = Connection::open(admin);
-    fill(*fx, rows, 0, 2026);
-    return fx;
-}
-
-void dropPgDatabase(const QString& url)
-{
-    try {
-        auto c = Connection::open(engine::ConnectionParams::fromUrl(url));
-        c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase()));
-    } catch (const engine::DbError&) {
-        // Left for the next run, which drops it first.
+    if (exists) {
+        fx->conn = Connection::open(params);
+        if (isComplete(*fx->conn, rows, seed)) {
+            std::fprintf(stderr, "  database %s kept from an earlier run\n", qPrintable(name));
+            removeAppended(*fx->conn);
+            readFacts(*fx, seed);
+            return fx;
+        }
+        fx->conn.reset();
     }
+    {
+        auto c = Connection::open(admin);
+        c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        c->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name));
+    }
+    fx->conn = Connection::open(params);
+    fill(*fx, rows, 0, seed);
+    markComplete(*fx->conn, rows, seed);
+    readFacts(*fx, seed);
+    return fx;
 }
 
 }  // namespace
@@ -760,8 +936,8 @@ int main(int argc, char** argv)
     if (pgUrl.isEmpty())
         pgUrl = qEnvironmentVariable("QVDATA_TEST_PG");
 
-    // BENCH_DIR keeps the databases in a folder of one's own (and the PostgreSQL database on
-    // its server), for a look at them afterwards.
+    // BENCH_DIR keeps the memo-size databases in a folder of one's own, for a look at them
+    // afterwards (the order tables are kept in any case, see keptSqliteFixture).
     QTemporaryDir dir(qEnvironmentVariableIsEmpty("BENCH_DIR")
                           ? QDir::tempPath() + QStringLiteral("/bench_engine-XXXXXX")
                           : qEnvironmentVariable("BENCH_DIR") + QStringLiteral("/bench_engine-XXXXXX"));
@@ -770,17 +946,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Cannot make a temporary folder\n");
         return 1;
     }
-    std::vector<std::unique_ptr<Fixture>> fixtures;   // view against raw
+    std::vector<std::unique_ptr<Fixture>> fixtures;   // view against raw, at the run's row count
+    std::vector<std::unique_ptr<Fixture>> small;      // appends at the small row count
     std::vector<std::unique_ptr<Fixture>> memory;     // memo sizes
     try {
         QElapsedTimer t;
-        t.start();
-        fixtures.push_back(sqliteFixture(dir, QStringLiteral("orders.sqlite"), QStringLiteral("SQLite"), rows, 0, 2026));
-        announce(qPrintable(QStringLiteral("SQLite: %1 order headers, %2 active").arg(rows).arg(fixtures.back()->activeRows)), t);
-        if (!pgUrl.isEmpty()) {
+        auto addKept = [&](std::vector<std::unique_ptr<Fixture>>& to, bool pg, int n) {
             t.restart();
-            fixtures.push_back(pgFixture(pgUrl, rows));
-            announce(qPrintable(QStringLiteral("PostgreSQL: %1 order headers, %2 active").arg(rows).arg(fixtures.back()->activeRows)), t);
+            to.push_back(pg ? keptPgFixture(pgUrl, n, 2026) : keptSqliteFixture(n, 2026));
+            announce(qPrintable(QStringLiteral("%1: %2 order headers, %3 active")
+                                    .arg(to.back()->label).arg(to.back()->rows).arg(to.back()->activeRows)),
+                     t);
+        };
+        for (bool pg : {false, true}) {
+            if (pg && pgUrl.isEmpty())
+                continue;
+            addKept(fixtures, pg, rows);
+            if (rows != kAppendSmall)
+                addKept(small, pg, kAppendSmall);
         }
         for (auto& fx : fixtures)
             checkSameRows(*fx);
@@ -808,7 +991,17 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("BM_RawIdsFirst50/" + b).c_str(), BM_RawIdsFirst50, f)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_ViewLocate/" + b).c_str(), BM_ViewLocate, f)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_RawLocate/" + b).c_str(), BM_RawLocate, f)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_ViewMemory/orders/" + b).c_str(), BM_ViewMemory, f)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kMemoryIterations);
     }
+    // Appends to the small table and to the run's, side by side for each back end.
+    for (size_t i = 0; i < fixtures.size(); ++i)
+        for (Fixture* f : {i < small.size() ? small[i].get() : nullptr, fixtures[i].get()})
+            if (f)
+                benchmark::RegisterBenchmark(("BM_ViewAppend/" + f->label.toStdString() + "/" + std::to_string(f->rows)).c_str(),
+                                             BM_ViewAppend, f)
+                    ->Unit(benchmark::kMillisecond);
     QList<int> memoSizes;
     for (auto& fx : memory) {
         memoSizes << fx->memoBytes;
@@ -819,12 +1012,7 @@ int main(int argc, char** argv)
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary(backends, memoSizes);
+    reporter.printSummary(rows, backends, memoSizes);
     benchmark::Shutdown();
-
-    fixtures.clear();
-    memory.clear();
-    if (!pgUrl.isEmpty() && qEnvironmentVariableIsEmpty("BENCH_DIR"))
-        dropPgDatabase(pgUrl);
     return 0;
 }
