@@ -10,14 +10,18 @@
 //                       orders the list holds and the first screen of rows (LIMIT)
 //
 // Actions: Open (the window shown: active orders by due date), Incy, AllOrders (the active
-// box unticked), Unpaid, Jewish, SortOrderDate, Scroll (a jump to a place in the list) and
-// Balloon (the details of the row under the mouse). A summary with the ratios board/raw
-// (target: 2) and board/page is printed after the run, in real time and in CPU time (the
+// box unticked), Unpaid, Jewish, SortOrderDate, Scroll (a jump to a place in the list),
+// ScrollMid and ScrollEnd (from the top of a board just read, the scroll bar dragged to the
+// middle or the end of the list; their page is COUNT(*) plus that screen by LIMIT/OFFSET of
+// the same filter and order) and Balloon (the details of the row under the mouse). A
+// summary with the ratios board/raw (target: 2; for ScrollMid and ScrollEnd board/page,
+// target 2) and board/page is printed after the run, in real time and in CPU time (the
 // steadier figure on a busy machine).
 //
-// BENCH_ROWS changes the number of orders (for a quick trial). BENCH_ACTIVE_INDEXES=1 adds
-// indexes on (IsActive, DueDate) and (IsActive, OrderDate) to the table, to show what they
-// would do for the board and for the raw queries alike.
+// BENCH_ROWS changes the number of orders (BENCH_ROWS=1000000 for a million). The database
+// is made once for each number and kept in the build folder (bench-data/board-<rows>).
+// BENCH_ACTIVE_INDEXES=1 adds indexes on (IsActive, DueDate) and (IsActive, OrderDate) to the
+// table, to show what they would do for the board and for the raw queries alike.
 
 #include "data/Alias.h"
 #include "data/Catalogue.h"
@@ -53,6 +57,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string_view>
 
 using engine::FieldDef;
 using engine::FieldType;
@@ -103,6 +108,10 @@ void fillOrders(engine::Connection& conn, int rows)
     auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
 
+    // The indexes are made after the rows: one sort per index instead of a million
+    // scattered inserts into each.
+    conn.dropTable(t);
+    conn.exec(d.createTableSql(t));
     conn.begin();
     QSqlQuery q(conn.database());
     check(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -152,6 +161,7 @@ void fillOrders(engine::Connection& conn, int rows)
     }
     q.finish();
     conn.commit();
+    conn.createMissingIndexes(t);
     // What indexes led by IsActive would give the lists of active orders (a question for the
     // table catalogue, measured here on request).
     if (qEnvironmentVariableIsSet("BENCH_ACTIVE_INDEXES")) {
@@ -233,26 +243,9 @@ QRadioButton* radio(const char* name)
     return g_fx->board->findChild<QRadioButton*>(QLatin1String(name));
 }
 
-std::unique_ptr<Fixture> makeFixture(int rows)
+// The settings and price list rows the board needs, stored once with the orders.
+void fillSettings()
 {
-    auto fx = std::make_unique<Fixture>();
-    fx->oldDir = QDir::currentPath();
-    QDir::setCurrent(fx->dir.path());
-    QFile tid(QStringLiteral("TID.txt"));
-    if (!tid.open(QIODevice::WriteOnly))
-        throw engine::DbError(QStringLiteral("cannot write TID.txt"));
-    tid.write("001\r\n");
-    tid.close();
-    QDir().mkpath(QStringLiteral("Data"));
-    data::Alias::use(engine::ConnectionParams::sqlite(fx->dir.filePath(QStringLiteral("Data/QVData.sqlite")), true));
-    data::Schema::createTables(*data::Alias::connection());
-    QElapsedTimer t;
-    t.start();
-    fillOrders(*data::Alias::connection(), rows);
-    std::fprintf(stderr, "%d orders stored (%.1f s)\n", rows, double(t.elapsed()) / 1000.0);
-    fx->rows = rows;
-
-    fx->modules = std::make_unique<data::DataModules>();
     engine::TableView& options = *data::OrderDM->OptionsTable;
     data::Options::write(options, QStringLiteral("VATRate"), QStringLiteral("20"));
     data::Options::write(options, QStringLiteral("FreeLetters"), QStringLiteral("120"));
@@ -269,6 +262,50 @@ std::unique_ptr<Fixture> makeFixture(int rows)
         stock.setValue(QStringLiteral("Description"), item);
         stock.post();
     }
+}
+
+// The database is made once for each number of orders and kept in the build folder
+// (bench-data/board-<rows>/QVData.sqlite beside this program, "-active" added with
+// BENCH_ACTIVE_INDEXES), as a million orders take minutes to store. The file "complete"
+// beside it, written last, says it was finished; without it the database is made afresh.
+std::unique_ptr<Fixture> makeFixture(int rows)
+{
+    auto fx = std::make_unique<Fixture>();
+    fx->oldDir = QDir::currentPath();
+    QDir::setCurrent(fx->dir.path());
+    QFile tid(QStringLiteral("TID.txt"));
+    if (!tid.open(QIODevice::WriteOnly))
+        throw engine::DbError(QStringLiteral("cannot write TID.txt"));
+    tid.write("001\r\n");
+    tid.close();
+
+    const QString kept = QCoreApplication::applicationDirPath()
+        + QStringLiteral("/bench-data/board-%1%2").arg(rows).arg(qEnvironmentVariableIsSet("BENCH_ACTIVE_INDEXES") ? "-active" : "");
+    const QString file = kept + QStringLiteral("/QVData.sqlite");
+    QFile marker(kept + QStringLiteral("/complete"));
+    const QByteArray finished = QByteArray::number(rows) + '\n';
+    const bool complete = marker.open(QIODevice::ReadOnly) && marker.readAll() == finished;
+    marker.close();
+    if (complete) {
+        data::Alias::use(engine::ConnectionParams::sqlite(file));
+        fx->modules = std::make_unique<data::DataModules>();
+        std::fprintf(stderr, "%d orders kept from an earlier run in %s\n", rows, qPrintable(file));
+    } else {
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
+        data::Alias::use(engine::ConnectionParams::sqlite(file, true));
+        data::Schema::createTables(*data::Alias::connection());
+        QElapsedTimer t;
+        t.start();
+        fillOrders(*data::Alias::connection(), rows);
+        std::fprintf(stderr, "%d orders stored (%.1f s)\n", rows, double(t.elapsed()) / 1000.0);
+        fx->modules = std::make_unique<data::DataModules>();
+        fillSettings();
+        if (!marker.open(QIODevice::WriteOnly) || marker.write(finished) != finished.size() || !marker.flush())
+            throw engine::DbError(QStringLiteral("cannot write %1").arg(marker.fileName()));
+        marker.close();
+    }
+    fx->rows = rows;
 
     fx->script = std::make_unique<ui::ScriptedPrompts>();
     fx->prompts = std::make_unique<ui::PromptOverride>(*fx->script);
@@ -471,6 +508,76 @@ void BM_Page_Scroll(benchmark::State& state)
     }
 }
 
+// A jump to the middle or to the end of the active list from a board just opened (its view
+// read afresh, at the top): the scroll bar dragged there, then the painted grid. The grid
+// scrolls by rows, so the scroll bar's value is the top row shown (at the end, the row
+// above it, partly shown, as the last row sits at the bottom).
+int scrollTarget(bool toEnd)
+{
+    const QScrollBar* bar = g_fx->grid->verticalScrollBar();
+    return toEnd ? bar->maximum() : bar->maximum() / 2;
+}
+
+// The top row of the screen the board shows there, where the hand-written page starts.
+int shownTopRow(bool toEnd)
+{
+    resetBoard();
+    g_fx->grid->verticalScrollBar()->setValue(scrollTarget(toEnd));
+    settle();
+    return g_fx->grid->rowAt(0);
+}
+
+void boardScrollTo(benchmark::State& state, bool toEnd)
+{
+    resetBoard();
+    QScrollBar* bar = g_fx->grid->verticalScrollBar();
+    for (auto _ : state) {
+        state.PauseTiming();
+        data::OrderDM->OrderHeadTable->refresh();
+        bar->setValue(0);
+        settle();
+        const int target = scrollTarget(toEnd);
+        state.ResumeTiming();
+        bar->setValue(target);
+        if (!paintGrid()) {
+            state.SkipWithError("the grid was not painted");
+            break;
+        }
+        if (qAbs(g_fx->grid->rowAt(0) - target) > 1) {
+            state.SkipWithError("the grid did not scroll there");
+            break;
+        }
+    }
+    state.counters["top_row"] = g_fx->grid->rowAt(0);
+}
+
+void BM_Board_ScrollMid(benchmark::State& state) { boardScrollTo(state, false); }
+void BM_Board_ScrollEnd(benchmark::State& state) { boardScrollTo(state, true); }
+
+// The same page by hand: every identity in order, then the screen's rows from there.
+void rawScrollTo(benchmark::State& state, bool toEnd)
+{
+    const int top = shownTopRow(toEnd);
+    const RawScreen s = rawScreen(kActive, QStringLiteral("DueDate"));
+    for (auto _ : state)
+        runRaw(s, top);
+}
+
+void BM_Raw_ScrollMid(benchmark::State& state) { rawScrollTo(state, false); }
+void BM_Raw_ScrollEnd(benchmark::State& state) { rawScrollTo(state, true); }
+
+// The cheapest page by hand: the count (for the scroll bar), then the screen's rows with
+// LIMIT and OFFSET, same filter and order.
+void pageScrollTo(benchmark::State& state, bool toEnd)
+{
+    const RawScreen s = rawScreen(kActive, QStringLiteral("DueDate"), shownTopRow(toEnd));
+    for (auto _ : state)
+        runPage(s, true);
+}
+
+void BM_Page_ScrollMid(benchmark::State& state) { pageScrollTo(state, false); }
+void BM_Page_ScrollEnd(benchmark::State& state) { pageScrollTo(state, true); }
+
 // The lists each action shows, as hand-written conditions and order.
 struct RawList {
     const char* action;
@@ -529,7 +636,15 @@ void BM_Raw_Balloon(benchmark::State& state)
     }
 }
 
-const char* const kActions[] = {"Open", "Incy", "AllOrders", "Unpaid", "Jewish", "SortOrderDate", "Scroll", "Balloon"};
+const char* const kActions[] = {"Open",   "Incy",      "AllOrders", "Unpaid", "Jewish", "SortOrderDate",
+                                "Scroll", "ScrollMid", "ScrollEnd", "Balloon"};
+
+// A jump to a fixed place is held to the cheapest page by hand (target: board within 2
+// times page); the other actions to the same query by hand.
+bool measuredAgainstPage(const char* action)
+{
+    return std::string_view(action) == "ScrollMid" || std::string_view(action) == "ScrollEnd";
+}
 
 // ------------------------------------------------------------------ summary
 
@@ -555,7 +670,9 @@ public:
 
     void printSummary(int rows) const
     {
-        std::printf("\nJob board over %d orders against hand-written QSqlQuery (target: board within 2 times raw)\n", rows);
+        std::printf("\nJob board over %d orders against hand-written QSqlQuery (target: board within 2 times raw;\n"
+                    "ScrollMid and ScrollEnd: board within 2 times page)\n",
+                    rows);
         std::printf("%-14s %10s %10s %10s %7s %7s   %10s %10s %7s\n", "action", "board", "raw", "page", "b/raw",
                     "b/page", "board CPU", "raw CPU", "b/raw");
         for (const char* action : kActions) {
@@ -565,12 +682,13 @@ public:
             if (!board || !raw)
                 continue;
             const double ratio = board->real / raw->real;
+            const bool onTarget = measuredAgainstPage(action) ? page && board->real / page->real <= 2.0 : ratio <= 2.0;
             std::printf("%-14s %7.2f %-2s %7.2f %-2s %7.2f %-2s %7.2f %7s   %7.2f %-2s %7.2f %-2s %7.2f%s\n", action,
                         board->real, board->unit.c_str(), raw->real, raw->unit.c_str(), page ? page->real : 0.0,
                         raw->unit.c_str(), ratio,
                         page ? qPrintable(QString::number(board->real / page->real, 'f', 2)) : "-", board->cpu,
                         board->unit.c_str(), raw->cpu, raw->unit.c_str(), board->cpu / raw->cpu,
-                        ratio <= 2.0 ? "" : "  over target");
+                        onTarget ? "" : "  over target");
         }
         std::fflush(stdout);
     }
@@ -628,6 +746,12 @@ int main(int argc, char** argv)
     add("BM_Board_Scroll", BM_Board_Scroll);
     add("BM_Raw_Scroll", BM_Raw_Scroll);
     add("BM_Page_Scroll", BM_Page_Scroll);
+    add("BM_Board_ScrollMid", BM_Board_ScrollMid);
+    add("BM_Raw_ScrollMid", BM_Raw_ScrollMid);
+    add("BM_Page_ScrollMid", BM_Page_ScrollMid);
+    add("BM_Board_ScrollEnd", BM_Board_ScrollEnd);
+    add("BM_Raw_ScrollEnd", BM_Raw_ScrollEnd);
+    add("BM_Page_ScrollEnd", BM_Page_ScrollEnd);
     add("BM_Board_Balloon", BM_Board_Balloon);
     add("BM_Raw_Balloon", BM_Raw_Balloon);
 
