@@ -14,10 +14,41 @@
 #include "shell/frmMain.h"
 #include "ui/PromptService.h"
 
+#include <QAbstractScrollArea>
+#include <QDateTime>
 #include <QLocale>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace app {
+
+namespace {
+
+// Reports the first painting of the job board's grid (see Startup::reportsTimes).
+class FirstPaintReport : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            std::fprintf(stderr, "board painted at %lld\n", QDateTime::currentMSecsSinceEpoch());
+            std::fflush(stderr);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+void reportFirstPaint(QWidget* mainForm)
+{
+    if (auto* grid = mainForm->findChild<QAbstractScrollArea*>(QStringLiteral("JobsAdvGrid")))
+        grid->viewport()->installEventFilter(new FirstPaintReport(mainForm));
+}
+
+}  // namespace
 
 int run(int argc, char** argv)
 {
@@ -78,6 +109,8 @@ int run(int argc, char** argv)
             w->activateWindow();
         }
     });
+    if (app::Startup::reportsTimes())
+        reportFirstPaint(startup.mainForm());
     startup.mainForm()->show();
     return application.exec();
 }

@@ -30,7 +30,10 @@
 #include "stock/frmStock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace app {
 
@@ -113,17 +116,29 @@ std::optional<QString> Startup::findDatabase(QString* why)
     return std::nullopt;
 }
 
+bool Startup::reportsTimes()
+{
+    static const bool wanted = qEnvironmentVariableIntValue("OSTREVAN_STARTUP_TIMES") != 0;
+    return wanted;
+}
+
 void Startup::run(TSplashForm* splash)
 {
     for (size_t i = 0; i < m_stages.size(); ++i) {
         const Stage& stage = m_stages[i];
         if (splash)
             splash->showStatus(stage.status);
-        for (const Maker& maker : stage.makers) {
+        for (size_t k = 0; k < stage.makers.size(); ++k) {
+            const Maker& maker = stage.makers[k];
             if (maker.stepped && splash)
                 splash->step();
+            QElapsedTimer took;
+            took.start();
             if (maker.make)
                 maker.make();
+            if (reportsTimes())
+                std::fprintf(stderr, "startup step %s #%zu: %lld ms\n", qPrintable(stage.status), k + 1,
+                             qint64(took.elapsed()));
         }
         // The last stage ends with the splash closed, without a step of its own.
         if (splash && i + 1 < m_stages.size()) {

@@ -57,6 +57,12 @@ public:
 
     TMainForm* mainForm() const { return m_mainForm.get(); }
 
+    // OSTREVAN_STARTUP_TIMES=1 makes start-up report to the error output, for measuring it
+    // (bench/startup.sh): how long each step of run() took ("startup step ..."), and when,
+    // in milliseconds since the epoch, the job board's grid was first painted ("board
+    // painted at ..."), so a script that noted its launch time knows how long the user waited.
+    static bool reportsTimes();
+
 private:
     std::vector<Stage> m_stages;
     // Freed in the reverse order of making: windows before the data modules they use.
