@@ -116,7 +116,7 @@ void Dataset::close()
     if (!isActive())
         return;
     m_state = DatasetState::Inactive;
-    m_ids.clear();
+    m_rows.clear();
     dropPositionIndex();
     dropBlocks();
     m_pos = -1;
@@ -141,25 +141,33 @@ void Dataset::requireEditing(const QString& field) const
 
 // ------------------------------------------------------------------ rows and positions
 
-void Dataset::reload(qint64 stayOn)
+void Dataset::fetchRows()
 {
-    m_ids = fetchIds();
+    if (const PageReader* reader = pageReader())
+        m_rows.open(reader);
+    else
+        m_rows.setAll(fetchIds());
     idsFetched();
     dropPositionIndex();
     dropBlocks();
+}
+
+void Dataset::reload(qint64 stayOn)
+{
+    fetchRows();
     int p = stayOn ? positionOf(stayOn) : -1;
     if (p < 0)
-        p = m_ids.empty() ? -1 : 0;
+        p = m_rows.empty() ? -1 : 0;
     m_pos = p;
     m_bof = p <= 0;
-    m_eof = m_ids.empty();
+    m_eof = m_rows.empty();
     notifyLayout();
     afterMove();
 }
 
 int Dataset::recordCount() const
 {
-    return int(m_ids.size());
+    return m_rows.size();
 }
 
 int Dataset::recNo() const
@@ -169,35 +177,38 @@ int Dataset::recNo() const
 
 qint64 Dataset::rowId() const
 {
-    if (m_state == DatasetState::Insert || m_pos < 0 || m_pos >= int(m_ids.size()))
+    if (m_state == DatasetState::Insert)
         return 0;
-    return m_ids[size_t(m_pos)];
+    return m_rows.at(m_pos);
 }
 
 qint64 Dataset::rowIdAt(int row) const
 {
-    return row >= 0 && row < int(m_ids.size()) ? m_ids[size_t(row)] : 0;
+    return m_rows.at(row);
 }
 
 int Dataset::positionOf(qint64 id) const
 {
     if (id == 0)
         return -1;
+    if (m_rows.paged())
+        return m_rows.locate(id);
+    const std::vector<qint64>& ids = m_rows.all();
     if (naturalOrder()) {
-        const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
-        return it != m_ids.end() && *it == id ? int(it - m_ids.begin()) : -1;
+        const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+        return it != ids.end() && *it == id ? int(it - ids.begin()) : -1;
     }
-    if (m_positionIndex.isEmpty() && !m_ids.empty()) {
+    if (m_positionIndex.isEmpty() && !ids.empty()) {
         // A refresh looks one row up: a scan is far cheaper than building the index, which
         // pays off only when further look-ups follow (a locate, a sort on a long list).
         if (!m_positionScanned) {
             m_positionScanned = true;
-            const auto it = std::find(m_ids.begin(), m_ids.end(), id);
-            return it != m_ids.end() ? int(it - m_ids.begin()) : -1;
+            const auto it = std::find(ids.begin(), ids.end(), id);
+            return it != ids.end() ? int(it - ids.begin()) : -1;
         }
-        m_positionIndex.reserve(int(m_ids.size()));
-        for (size_t i = 0; i < m_ids.size(); ++i)
-            m_positionIndex.insert(m_ids[i], int(i));
+        m_positionIndex.reserve(int(ids.size()));
+        for (size_t i = 0; i < ids.size(); ++i)
+            m_positionIndex.insert(ids[i], int(i));
     }
     return m_positionIndex.value(id, -1);
 }
@@ -212,7 +223,7 @@ void Dataset::syncWithTable()
     if (!isActive() || isEditing() || m_idsGeneration == generation())
         return;
     refetchIdsStayingOnRow();
-    if (m_ids.empty())
+    if (m_rows.empty())
         m_bof = m_eof = true;
     notifyLayout();
     loadCurrent();
@@ -223,14 +234,11 @@ void Dataset::refetchIdsStayingOnRow()
 {
     const qint64 id = rowId();
     const int oldPos = m_pos;
-    m_ids = fetchIds();
-    idsFetched();
-    dropPositionIndex();
-    dropBlocks();
+    fetchRows();
     int p = positionOf(id);
-    if (p < 0 && !m_ids.empty())
-        p = std::clamp(oldPos, 0, int(m_ids.size()) - 1);
-    m_pos = m_ids.empty() ? -1 : p;
+    if (p < 0 && !m_rows.empty())
+        p = std::clamp(oldPos, 0, m_rows.size() - 1);
+    m_pos = m_rows.empty() ? -1 : p;
 }
 
 bool Dataset::gotoRowId(qint64 id)
@@ -248,7 +256,7 @@ bool Dataset::gotoRowId(qint64 id)
 void Dataset::setPosition(int row)
 {
     m_pos = row;
-    m_bof = m_eof = m_ids.empty();
+    m_bof = m_eof = m_rows.empty();
     afterMove();
 }
 
@@ -257,9 +265,9 @@ void Dataset::first()
     requireActive("move in");
     checkBrowseMode();
     syncWithTable();
-    m_pos = m_ids.empty() ? -1 : 0;
+    m_pos = m_rows.empty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_ids.empty();
+    m_eof = m_rows.empty();
     afterMove();
 }
 
@@ -268,9 +276,9 @@ void Dataset::last()
     requireActive("move in");
     checkBrowseMode();
     syncWithTable();
-    m_pos = int(m_ids.size()) - 1;
+    m_pos = m_rows.size() - 1;
     m_eof = true;
-    m_bof = m_ids.empty();
+    m_bof = m_rows.empty();
     afterMove();
 }
 
@@ -279,13 +287,13 @@ void Dataset::next()
     requireActive("move in");
     checkBrowseMode();
     syncWithTable();
-    if (m_pos + 1 < int(m_ids.size())) {
+    if (m_pos + 1 < m_rows.size()) {
         ++m_pos;
         m_bof = m_eof = false;
         afterMove();
     } else {
         m_eof = true;
-        m_bof = m_ids.empty();
+        m_bof = m_rows.empty();
     }
 }
 
@@ -300,7 +308,7 @@ void Dataset::prior()
         afterMove();
     } else {
         m_bof = true;
-        m_eof = m_ids.empty();
+        m_eof = m_rows.empty();
     }
 }
 
@@ -319,9 +327,9 @@ void Dataset::moveTo(int row)
     requireActive("move in");
     checkBrowseMode();
     syncWithTable();
-    if (m_ids.empty())
+    if (m_rows.empty())
         return;
-    setPosition(std::clamp(row, 0, int(m_ids.size()) - 1));
+    setPosition(std::clamp(row, 0, m_rows.size() - 1));
 }
 
 void Dataset::afterMove()
@@ -336,7 +344,7 @@ void Dataset::loadCurrent(bool justThisRow)
 {
     m_changed.fill(false);
     m_modified = false;
-    if (m_pos < 0 || m_pos >= int(m_ids.size())) {
+    if (m_pos < 0 || m_pos >= m_rows.size()) {
         m_buffer.fill(QVariant());
         m_original = m_buffer;
         return;
@@ -353,7 +361,7 @@ void Dataset::loadCurrent(bool justThisRow)
     if (fresh || (walking && !justThisRow)) {
         row = cachedRow(m_pos);
     } else {
-        const qint64 id = m_ids[size_t(m_pos)];
+        const qint64 id = m_rows.at(m_pos);
         const auto rows = readRows({id});
         if (rows.contains(id)) {
             single = rows.value(id);
@@ -369,15 +377,18 @@ void Dataset::loadCurrent(bool justThisRow)
 
 const QVector<QVariant>* Dataset::cachedRow(int row) const
 {
-    if (row < 0 || row >= int(m_ids.size()))
+    if (row < 0 || row >= m_rows.size())
         return nullptr;
     const int block = row / kBlockSize;
     const quint64 gen = generation();
     auto it = m_blocks.find(block);
     if (it == m_blocks.end() || it->generation != gen) {
         const int from = block * kBlockSize;
-        const int to = std::min(int(m_ids.size()), from + kBlockSize);
-        std::vector<qint64> ids(m_ids.begin() + from, m_ids.begin() + to);
+        const int to = std::min(m_rows.size(), from + kBlockSize);
+        std::vector<qint64> ids;
+        ids.reserve(size_t(to - from));
+        for (int r = from; r < to; ++r)
+            ids.push_back(m_rows.at(r));
         const auto rows = readRows(ids);
         Block b;
         b.generation = gen;
@@ -465,7 +476,7 @@ void Dataset::refresh()
     checkBrowseMode();
     beforeRefresh();
     refetchIdsStayingOnRow();
-    m_bof = m_eof = m_ids.empty();
+    m_bof = m_eof = m_rows.empty();
     notifyLayout();
     afterMove();
 }
@@ -509,7 +520,7 @@ bool Dataset::locate(const QString& fieldList, const QVariantList& values, Locat
     int found = -1;
     const std::vector<qint64> candidates = locateCandidates(fs, wanted, options);
     if (!candidates.empty() && candidates.front() == -1) {
-        for (int row = 0; row < int(m_ids.size()) && found < 0; ++row)
+        for (int row = 0; row < m_rows.size() && found < 0; ++row)
             if (matches(row))
                 found = row;
     } else {
@@ -551,21 +562,21 @@ void Dataset::edit()
         return;
     if (!canModify())
         throw DbError(QStringLiteral("%1: cannot modify a read-only dataset").arg(describe()));
-    if (m_ids.empty() || m_pos < 0) {
+    if (m_rows.empty() || m_pos < 0) {
         insert();
         return;
     }
     if (onBeforeEdit)
         onBeforeEdit(*this);
     // Start from what is stored now: another workstation may have changed the row.
-    const qint64 id = m_ids[size_t(m_pos)];
+    const qint64 id = m_rows.at(m_pos);
     const auto rows = readRows({id});
     if (!rows.contains(id)) {
-        m_ids.erase(m_ids.begin() + m_pos);
+        m_rows.erase(m_pos);
         dropPositionIndex();
         dropBlocks();
-        if (m_pos >= int(m_ids.size()))
-            m_pos = int(m_ids.size()) - 1;
+        if (m_pos >= m_rows.size())
+            m_pos = m_rows.size() - 1;
         notifyLayout();
         afterMove();
         throw DbError(QStringLiteral("%1: the record was deleted by another user").arg(describe()));
@@ -597,7 +608,7 @@ void Dataset::startInsert(bool appending)
         throw DbError(QStringLiteral("%1: cannot modify a read-only dataset").arg(describe()));
     if (onBeforeInsert)
         onBeforeInsert(*this);
-    m_insertReturn = appending ? int(m_ids.size()) - 1 : m_pos;
+    m_insertReturn = appending ? m_rows.size() - 1 : m_pos;
     m_buffer.fill(QVariant());
     m_original = m_buffer;
     m_changed.fill(false);
@@ -641,41 +652,29 @@ void Dataset::post()
         const qint64 id = writeInsert(m_buffer, m_changed);
         m_lastInsertedId = id;
         m_state = DatasetState::Browse;
-        int p = -1;
-        if (admits(id)) {
-            if (naturalOrder() && (m_ids.empty() || m_ids.back() < id)) {
-                m_ids.push_back(id);
-                p = int(m_ids.size()) - 1;
-            } else {
-                m_ids = fetchIds();
-                dropPositionIndex();
-                p = positionOf(id);
-            }
-        }
-        if (p < 0 && !m_ids.empty())
-            p = std::clamp(m_insertReturn, 0, int(m_ids.size()) - 1);
-        m_pos = m_ids.empty() ? -1 : p;
-        m_bof = m_eof = m_ids.empty();
+        const int p = placeNewRow(id);
+        m_pos = m_rows.empty() ? -1 : (p >= 0 ? p : std::clamp(m_insertReturn, 0, m_rows.size() - 1));
+        m_bof = m_eof = m_rows.empty();
     } else {
-        const qint64 id = m_ids[size_t(m_pos)];
+        const qint64 id = m_rows.at(m_pos);
         const QBitArray changed = m_changed;
         writeUpdate(id, m_buffer, changed);
         m_state = DatasetState::Browse;
         if (!admits(id)) {
             // The row left the view: the cursor moves on to the row after it.
-            m_ids.erase(m_ids.begin() + m_pos);
+            m_rows.erase(m_pos);
             dropPositionIndex();
-            if (m_pos >= int(m_ids.size())) {
-                m_pos = int(m_ids.size()) - 1;
+            if (m_pos >= m_rows.size()) {
+                m_pos = m_rows.size() - 1;
                 m_eof = true;
             }
-            m_bof = m_ids.empty();
+            m_bof = m_rows.empty();
         } else if (ordersBy(changed)) {
-            m_ids = fetchIds();
+            m_rows.erase(m_pos);
             dropPositionIndex();
-            m_pos = positionOf(id);
+            m_pos = placeNewRow(id);
             if (m_pos < 0)
-                m_pos = m_ids.empty() ? -1 : 0;
+                m_pos = m_rows.empty() ? -1 : 0;
         }
     }
     dropBlocks();
@@ -696,8 +695,8 @@ void Dataset::cancel()
         return;
     const bool wasInsert = m_state == DatasetState::Insert;
     m_state = DatasetState::Browse;
-    if (wasInsert && !m_ids.empty())
-        m_pos = std::clamp(m_insertReturn, 0, int(m_ids.size()) - 1);
+    if (wasInsert && !m_rows.empty())
+        m_pos = std::clamp(m_insertReturn, 0, m_rows.size() - 1);
     emit stateChanged();
     loadCurrent();
     notifyCurrent();
@@ -718,7 +717,7 @@ void Dataset::deleteRecord()
         cancel();
         return;
     }
-    if (m_ids.empty() || m_pos < 0)
+    if (m_rows.empty() || m_pos < 0)
         throw DbError(QStringLiteral("%1: cannot perform this operation on an empty dataset").arg(describe()));
     if (!canModify())
         throw DbError(QStringLiteral("%1: cannot modify a read-only dataset").arg(describe()));
@@ -728,21 +727,43 @@ void Dataset::deleteRecord()
     }
     if (onBeforeDelete)
         onBeforeDelete(*this);
-    writeDelete(m_ids[size_t(m_pos)]);
-    m_ids.erase(m_ids.begin() + m_pos);
+    writeDelete(m_rows.at(m_pos));
+    m_rows.erase(m_pos);
     idsFetched();
     dropPositionIndex();
     dropBlocks();
-    if (m_pos >= int(m_ids.size())) {
-        m_pos = int(m_ids.size()) - 1;
+    if (m_pos >= m_rows.size()) {
+        m_pos = m_rows.size() - 1;
         m_eof = true;
     }
-    m_bof = m_ids.empty();
+    m_bof = m_rows.empty();
     notifyLayout();
     loadCurrent();
     notifyCurrent();
     if (onAfterDelete)
         onAfterDelete(*this);
+}
+
+int Dataset::placeNewRow(qint64 id)
+{
+    if (m_rows.paged() && pageReader())
+        return m_rows.place(id);  // by its keys, reading no more than the rows beside it
+    if (!admits(id))
+        return -1;
+    if (m_rows.paged()) {
+        // The view has come to need a test of each row in code since it last read its rows.
+        m_rows.setAll(fetchIds());
+        dropPositionIndex();
+        return positionOf(id);
+    }
+    const std::vector<qint64>& all = m_rows.all();
+    if (naturalOrder() && (all.empty() || all.back() < id)) {
+        m_rows.append(id);
+        return m_rows.size() - 1;
+    }
+    m_rows.setAll(fetchIds());
+    dropPositionIndex();
+    return positionOf(id);
 }
 
 qint64 Dataset::writeInsert(const QVector<QVariant>&, const QBitArray&)

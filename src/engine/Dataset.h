@@ -1,8 +1,8 @@
 #pragma once
 // A dataset is a named cursor over rows: a table view (TableView) or a read-only query
-// (QueryView). It keeps the ordered identities of the rows its filter admits and reads a
-// row's values when it needs them, so a view over 100,000 orders holds 100,000 numbers,
-// not 100,000 records.
+// (QueryView). It knows how many rows its filter admits and holds the identities of those it
+// has come to, in pages (RowPages), and reads a row's values when it needs them: a view over a
+// million orders opens by counting them and reading one page.
 //
 // The model is the one every window of the program is written against:
 //  - a current record, moved with first/next/prior/last/moveTo, with eof and bof;
@@ -19,6 +19,7 @@
 
 #include "engine/Field.h"
 #include "engine/Filter.h"
+#include "engine/RowPages.h"
 
 #include <QBitArray>
 #include <QFlags>
@@ -85,6 +86,8 @@ public:
     // Identity of the row this view inserted last (0 before any). A new row that its view's
     // filter leaves out is not the current row once posted: it is found again by this.
     qint64 lastInsertedRowId() const { return m_lastInsertedId; }
+    // How many row identities the view holds: the pages it has read.
+    size_t heldRowIds() const { return m_rows.held(); }
 
     // ---- fields
     int fieldCount() const { return int(m_fields.size()); }
@@ -173,6 +176,9 @@ protected:
     // ---- what a concrete dataset provides
     // Identities of the admitted rows, in the view's order.
     virtual std::vector<qint64> fetchIds() = 0;
+    // What reads the identities a page at a time, when the dataset can (else fetchIds()
+    // gives them all).
+    virtual const PageReader* pageReader() const { return nullptr; }
     // Values of the view's fields for each id; a missing row is left out.
     virtual QHash<qint64, QVector<QVariant>> readRows(const std::vector<qint64>& ids) const = 0;
     // Whether a row still passes the view's filter and links.
@@ -232,6 +238,11 @@ private:
     // Fetches the row identities again and stays on the current row, or on the row at its
     // old position when it is gone.
     void refetchIdsStayingOnRow();
+    // Counts the admitted rows and reads the first page of them (or all of them).
+    void fetchRows();
+    // Puts a row just written where the view's order places it; gives its position, or -1
+    // when the view does not admit it.
+    int placeNewRow(qint64 id);
     void idsFetched();
     void dropPositionIndex()
     {
@@ -245,7 +256,7 @@ private:
     QHash<QString, int> m_fieldBySpelling;  // name as declared -> index: the usual case, no lower-casing
 
     DatasetState m_state = DatasetState::Inactive;
-    std::vector<qint64> m_ids;
+    RowPages m_rows;
     quint64 m_idsGeneration = 0;  // the table's change counter when m_ids was fetched
     mutable QHash<qint64, int> m_positionIndex;
     mutable bool m_positionScanned = false;  // one look-up made by a scan since the rows were fetched

@@ -303,13 +303,42 @@ QString TableView::columns() const
 
 QString TableView::orderBy() const
 {
+    return orderBy(false);
+}
+
+QString TableView::orderBy(bool reverse) const
+{
+    const SqlDialect& d = m_connection->dialect();
     QStringList terms;
     for (const QString& f : m_orderFields) {
         const FieldDef* fd = m_table.field(f);
-        terms << m_connection->dialect().orderTerm(col(f), fd ? fd->type : FieldType::Text);
+        terms << d.orderTerm(col(f), fd ? fd->type : FieldType::Text, reverse);
+    }
+    const QString rid = col(QString::fromLatin1(kRowIdColumn));
+    terms << (reverse ? rid + QStringLiteral(" DESC") : rid);
+    return terms.join(QStringLiteral(", "));
+}
+
+QStringList TableView::keyTerms() const
+{
+    // Each term as the order compares it (text by character code), so that a key bound
+    // back compares as the ORDER BY sorts and an index built the same way serves it.
+    QStringList terms;
+    for (const QString& f : m_orderFields) {
+        const FieldDef* fd = m_table.field(f);
+        terms << (fd && isTextual(fd->type) ? m_connection->dialect().binaryText(col(f)) : col(f));
     }
     terms << col(QString::fromLatin1(kRowIdColumn));
-    return terms.join(QStringLiteral(", "));
+    return terms;
+}
+
+QString TableView::keyColumns() const
+{
+    QStringList c;
+    for (const QString& f : m_orderFields)
+        c << col(f);
+    c << col(QString::fromLatin1(kRowIdColumn));
+    return c.join(QStringLiteral(", "));
 }
 
 bool TableView::hasConditions() const
@@ -470,6 +499,203 @@ bool TableView::admits(qint64 id) const
     const bool admitted = q.next() && passesRecordFilter(q, 1);
     q.finish();
     return admitted;
+}
+
+// ------------------------------------------------------------------ identities in pages
+
+std::vector<TableView::KeyRange> TableView::keyRanges(const RowKey& key, bool after) const
+{
+    // The order is total and ascending, empty (NULL) values first: a row comes after `key`
+    // when its first differing term is greater. The row id, last, is never empty.
+    const QStringList terms = keyTerms();
+    const int last = int(terms.size()) - 1;
+    const auto isEmpty = [&](int i) { return !key.value(i).isValid() || key.value(i).isNull(); };
+    // Terms [from, end) beyond a prefix all equal to the key's.
+    const auto beyond = [&](int from, bool greater, QVariantList& binds) {
+        QStringList alternatives;
+        for (int i = from; i <= last; ++i) {
+            QStringList parts;
+            QVariantList partBinds;
+            for (int j = from; j < i; ++j) {
+                if (isEmpty(j)) {
+                    parts << terms[j] + QStringLiteral(" IS NULL");
+                } else {
+                    parts << terms[j] + QStringLiteral(" = ?");
+                    partBinds << key.value(j);
+                }
+            }
+            if (greater) {
+                if (isEmpty(i)) {
+                    parts << terms[i] + QStringLiteral(" IS NOT NULL");
+                } else {
+                    parts << terms[i] + QStringLiteral(" > ?");
+                    partBinds << key.value(i);
+                }
+            } else {
+                if (isEmpty(i))
+                    continue;  // nothing comes before an empty value
+                parts << (i == last ? terms[i] + QStringLiteral(" < ?")
+                                    : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(terms[i]));
+                partBinds << key.value(i);
+            }
+            alternatives << QStringLiteral("(%1)").arg(parts.join(QStringLiteral(" AND ")));
+            binds << partBinds;
+        }
+        return alternatives.isEmpty() ? QStringLiteral("(1 = 0)")
+                                      : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+    };
+    std::vector<KeyRange> ranges;
+    if (last == 0 || isEmpty(0)) {
+        KeyRange r;
+        r.sql = beyond(0, after, r.binds);
+        ranges.push_back(r);
+        return ranges;
+    }
+    // The first term bounds the range on its own as well, so that an index on it is read
+    // from the key on rather than from its start.
+    if (after) {
+        KeyRange r;
+        r.binds << key.value(0);
+        r.sql = terms[0] + QStringLiteral(" >= ? AND ");
+        r.sql += beyond(0, true, r.binds);
+        ranges.push_back(r);
+        return ranges;
+    }
+    // Before a key: the rows whose first term is empty (they come first), then the others.
+    KeyRange empties;
+    empties.sql = terms[0] + QStringLiteral(" IS NULL");
+    ranges.push_back(empties);
+    KeyRange r;
+    r.binds << key.value(0) << key.value(0);
+    r.sql = QStringLiteral("%1 <= ? AND (%1 < ? OR (%1 = ? AND ").arg(terms[0]);
+    r.binds << key.value(0);
+    QVariantList rest;
+    r.sql += beyond(1, false, rest) + QStringLiteral("))");
+    r.binds << rest;
+    ranges.push_back(r);
+    return ranges;
+}
+
+IdPage TableView::pageFrom(QSqlQuery& q, bool reversed) const
+{
+    IdPage page;
+    const int keyCount = int(m_orderFields.size()) + 1;
+    RowKey key;
+    bool first = true;
+    while (q.next()) {
+        key.clear();
+        for (int i = 0; i < keyCount; ++i)
+            key << q.value(i);
+        page.ids.push_back(key.constLast().toLongLong());
+        if (first) {
+            (reversed ? page.lastKey : page.firstKey) = key;
+            first = false;
+        }
+    }
+    q.finish();
+    if (!page.ids.empty())
+        (reversed ? page.firstKey : page.lastKey) = key;
+    if (reversed)
+        std::reverse(page.ids.begin(), page.ids.end());
+    return page;
+}
+
+IdPage TableView::readPage(PageFrom from, const RowKey& key, int offset, int limit) const
+{
+    if (limit <= 0)
+        return {};
+    QVariantList binds;
+    const QString where = whereSql(binds);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                               .arg(keyColumns(), m_connection->dialect().table(m_table), where);
+    const auto run = [&](const QString& extra, const QVariantList& extraBinds, bool reverse, int n, int skip) {
+        QString sql = select + extra + QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ?");
+        QVariantList all = binds;
+        all << extraBinds << n;
+        if (skip > 0) {
+            sql += QStringLiteral(" OFFSET ?");
+            all << skip;
+        }
+        return pageFrom(m_connection->execCached(sql, all), reverse);
+    };
+    switch (from) {
+    case PageFrom::First: return run(QString(), {}, false, limit, 0);
+    case PageFrom::Offset: return run(QString(), {}, false, limit, offset);
+    case PageFrom::Last: return run(QString(), {}, true, limit, 0);
+    case PageFrom::After: {
+        const KeyRange r = keyRanges(key, true).front();
+        return run(QStringLiteral(" AND ") + r.sql, r.binds, false, limit, 0);
+    }
+    case PageFrom::Before: {
+        // Read backwards from the key, range by range.
+        const std::vector<KeyRange> ranges = keyRanges(key, false);
+        IdPage page;
+        for (auto r = ranges.rbegin(); r != ranges.rend() && int(page.ids.size()) < limit; ++r) {
+            IdPage part = run(QStringLiteral(" AND ") + r->sql, r->binds, true, limit - int(page.ids.size()), 0);
+            if (part.ids.empty())
+                continue;
+            if (page.ids.empty()) {
+                page = std::move(part);
+                continue;
+            }
+            part.ids.insert(part.ids.end(), page.ids.begin(), page.ids.end());
+            page.ids = std::move(part.ids);
+            page.firstKey = std::move(part.firstKey);
+        }
+        return page;
+    }
+    }
+    return {};
+}
+
+int TableView::countRows() const
+{
+    QVariantList binds;
+    const QString where = whereSql(binds);
+    QSqlQuery& q = m_connection->execCached(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_connection->dialect().table(m_table), where), binds);
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return n;
+}
+
+std::optional<RowKey> TableView::keyOf(qint64 id) const
+{
+    QVariantList binds{id};
+    QString where = whereSql(binds);
+    QSqlQuery& q = m_connection->execCached(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4")
+                                                .arg(keyColumns(), m_connection->dialect().table(m_table),
+                                                     col(QString::fromLatin1(kRowIdColumn)), where),
+                                            binds);
+    std::optional<RowKey> key;
+    if (q.next()) {
+        key.emplace();
+        for (int i = 0; i <= int(m_orderFields.size()); ++i)
+            *key << q.value(i);
+    }
+    q.finish();
+    return key;
+}
+
+int TableView::countBeside(const RowKey& key, bool after, int limit) const
+{
+    int total = 0;
+    for (const KeyRange& r : keyRanges(key, after)) {
+        if (total >= limit)
+            break;
+        QVariantList binds;
+        const QString where = whereSql(binds);
+        binds << r.binds << (limit - total);
+        // Counting no further than the limit: the rows are counted along the index from
+        // the key on, and the count stops there.
+        QSqlQuery& q = m_connection->execCached(
+            QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 AND %3 LIMIT ?) AS beside")
+                .arg(m_connection->dialect().table(m_table), where, r.sql),
+            binds);
+        total += q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+    }
+    return total;
 }
 
 bool TableView::ordersBy(const QBitArray& changed) const

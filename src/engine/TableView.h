@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class TableView : public Dataset {
+class TableView : public Dataset, private PageReader {
     Q_OBJECT
 public:
     TableView(std::shared_ptr<Connection> connection, const TableDef& table, QObject* parent = nullptr);
@@ -67,8 +67,30 @@ protected:
     void prepareOpen() override;
     std::vector<qint64> locateCandidates(const QList<Field*>& fields, const QVariantList& values,
                                          LocateOptions options) override;
+    // Rows are read in pages unless a record filter must see each one.
+    const PageReader* pageReader() const override { return recordFilterActive() ? nullptr : this; }
 
 private:
+    // ---- reading the identities in pages
+    int countRows() const override;
+    IdPage readPage(PageFrom from, const RowKey& key, int offset, int limit) const override;
+    std::optional<RowKey> keyOf(qint64 id) const override;
+    int countBeside(const RowKey& key, bool after, int limit) const override;
+    // One stretch of the view's order beside a row's key, as a condition with its values.
+    struct KeyRange {
+        QString sql;
+        QVariantList binds;
+    };
+    // The rows after `key` (one range), or before it (one or two ranges, in the view's
+    // order), so that each range can be read along an index.
+    std::vector<KeyRange> keyRanges(const RowKey& key, bool after) const;
+    // The terms the view is ordered by, as compared (the row id last), and the columns
+    // that give a row's key.
+    QStringList keyTerms() const;
+    QString keyColumns() const;
+    // ORDER BY of the view's order, or of its reverse.
+    QString orderBy(bool reverse) const;
+    IdPage pageFrom(QSqlQuery& q, bool reversed) const;
     // appendRows' writing; gives the row to end on, or 0 when the cursor is there already.
     qint64 writeRows(const QList<Field*>& targets, const QList<QVariantList>& values);
     QString columns() const;
