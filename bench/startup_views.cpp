@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
@@ -78,9 +79,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_startup_views FOLDER (a folder holding Data/QVData.sqlite)\n");
         return 1;
     }
-    // The question asked as the board first shows when a font is missing is answered
-    // "continue", and not waited for.
+    // The questions of a first start: the workstation's ID when the folder has no TID.txt
+    // (asked as the board is made), and, when a font is missing, "continue" as it shows.
     ui::ScriptedPrompts script;
+    if (!QFile::exists(QStringLiteral("TID.txt")))
+        script.answerText(QStringLiteral("007"));
     if (!platform::Fonts::isInstalled(QStringLiteral("ZurichCalligraphic")))
         script.answer(ui::FirstCommand);
     ui::PromptOverride prompts(script);
