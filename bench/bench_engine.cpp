@@ -857,22 +857,29 @@ void markComplete(Connection& c, int rows, unsigned seed)
     c.exec(QStringLiteral("INSERT INTO bench_complete VALUES (?, ?, ?)"), {rows, qint64(seed), kFillVersion});
 }
 
+// Opens the kept database `params` names into `fx` when it is complete (and takes out
+// what an interrupted append run left); leaves `fx` without a connection otherwise.
+bool useKept(Fixture& fx, const engine::ConnectionParams& params, int rows, unsigned seed)
+{
+    fx.conn = Connection::open(params);
+    if (!isComplete(*fx.conn, rows, seed)) {
+        fx.conn.reset();
+        return false;
+    }
+    std::fprintf(stderr, "  %s kept from an earlier run\n", qPrintable(params.describe()));
+    removeAppended(*fx.conn);
+    readFacts(fx, seed);
+    return true;
+}
+
 std::unique_ptr<Fixture> keptSqliteFixture(int rows, unsigned seed)
 {
     QDir().mkpath(benchDataDir());
     const QString file = benchDataDir() + QStringLiteral("/engine-%1.sqlite").arg(rows);
     auto fx = std::make_unique<Fixture>();
     fx->label = QStringLiteral("SQLite");
-    if (QFile::exists(file)) {
-        fx->conn = Connection::open(engine::ConnectionParams::sqlite(file));
-        if (isComplete(*fx->conn, rows, seed)) {
-            std::fprintf(stderr, "  %s kept from an earlier run\n", qPrintable(file));
-            removeAppended(*fx->conn);
-            readFacts(*fx, seed);
-            return fx;
-        }
-        fx->conn.reset();
-    }
+    if (QFile::exists(file) && useKept(*fx, engine::ConnectionParams::sqlite(file), rows, seed))
+        return fx;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(file + QLatin1String(suffix));
     fx->conn = Connection::open(engine::ConnectionParams::sqlite(file, true));
@@ -898,16 +905,8 @@ std::unique_ptr<Fixture> keptPgFixture(const QString& url, int rows, unsigned se
     params.database = name;
     auto fx = std::make_unique<Fixture>();
     fx->label = QStringLiteral("PostgreSQL");
-    if (exists) {
-        fx->conn = Connection::open(params);
-        if (isComplete(*fx->conn, rows, seed)) {
-            std::fprintf(stderr, "  database %s kept from an earlier run\n", qPrintable(name));
-            removeAppended(*fx->conn);
-            readFacts(*fx, seed);
-            return fx;
-        }
-        fx->conn.reset();
-    }
+    if (exists && useKept(*fx, params, rows, seed))
+        return fx;
     {
         auto c = Connection::open(admin);
         c->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
