@@ -8,6 +8,8 @@
 #   bench/startup.sh [N ...]      (default: 300 100000; BUILD=other/build, RUNS=5,
 #                                  DISPLAY_NO=57 for the Xvfb display number)
 #
+# An argument naming a folder that holds Data/QVData.sqlite is started on as it is.
+#
 # The data folders are made with `qvdata demo --orders N` once and kept in the build folder
 # (build/bench/bench-data/demo-N, shared with bench/demo-timing.sh). The program's own
 # settings go to a scratch folder (XDG_CONFIG_HOME), so the user's are neither read nor
@@ -49,7 +51,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 declare -A medians
 for n in "$@"; do
     folder=$build/bench/bench-data/demo-$n
-    if [ ! -f "$folder/complete" ]; then
+    if [ -f "$n/Data/QVData.sqlite" ]; then
+        folder=$(cd "$n" && pwd)
+    elif [ ! -f "$folder/complete" ]; then
         echo "making the demo data folder of $n orders..." >&2
         rm -rf "$folder"
         mkdir -p "$folder"
