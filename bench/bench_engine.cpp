@@ -617,6 +617,9 @@ void BM_ViewMemory(benchmark::State& state, Fixture* fx)
     double heapGrowth = 0, residentGrowth = 0;
     int admitted = 0;
     for (auto _ : state) {
+        // Memory freed by earlier runs goes back to the system first; kept, it would take
+        // the view's growth without the resident set growing at all.
+        malloc_trim(0);
         const MemorySample before = memoryNow();
         TableView v(fx->conn, orderHead());
         openJobBoardView(v);
