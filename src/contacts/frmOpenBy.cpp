@@ -17,7 +17,7 @@ namespace {
 
 engine::QueryView& jobs()
 {
-    return *data::OrderDM->JobsSQL;
+    return data::OrderDM->openJobs();
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ TOpenByForm::TOpenByForm(QWidget* parent) : QDialog(parent), ui(new Ui::TOpenByF
         OpenByForm = this;
 
     using ui::ColumnKind;
-    ui->JobsGrid->bind(&jobs(), {{QStringLiteral("JobNo"), QStringLiteral("JobNo")},
+    ui->JobsGrid->bind(data::OrderDM->JobsSQL, {{QStringLiteral("JobNo"), QStringLiteral("JobNo")},
                                  {QStringLiteral("OrderNo"), QStringLiteral("Order No")},
                                  {QStringLiteral("CustomerID"), QStringLiteral("Customer ID")},
                                  {QStringLiteral("Name"), {}, 220},
@@ -70,8 +70,13 @@ void TOpenByForm::FormShow()
     ui->UnpaidCB->setChecked(false);
     // The list is read afresh on every showing, so orders made since (here or at another
     // workstation) can be found; the current row stays when it is still listed.
-    if (!rebuilds)
-        jobs().refresh();
+    if (!rebuilds) {
+        engine::QueryView& q = *data::OrderDM->JobsSQL;
+        if (q.isActive())
+            q.refresh();
+        else
+            q.open();  // the first showing of the run reads it for the first time
+    }
 }
 
 void TOpenByForm::rebuildFilter()

@@ -40,18 +40,21 @@ engine::TableView* DataModule::table(const QString& name, const QString& fileNam
     return v;
 }
 
-engine::QueryView* DataModule::query(const QString& name)
+engine::QueryView* DataModule::query(const QString& name, bool openWithModule)
 {
     auto* q = new engine::QueryView(m_database->sharedConnection(), this);
     q->setObjectName(name);
     m_views << q;
+    if (!openWithModule)
+        m_openedWhenUsed << q;
     return q;
 }
 
 void DataModule::openAll()
 {
     for (engine::Dataset* v : m_views)
-        v->open();
+        if (!m_openedWhenUsed.contains(v))
+            v->open();
 }
 
 engine::Dataset* DataModule::view(const QString& name) const

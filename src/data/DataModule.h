@@ -57,13 +57,15 @@ protected:
     // not empty) and its order: a named index, or a field list with ';' between names.
     engine::TableView* table(const QString& name, const QString& fileName, const QString& filter = {},
                              const QString& indexName = {}, const QString& indexFields = {});
-    engine::QueryView* query(const QString& name);
+    // A query; `openWithModule` false leaves it to be opened when first used.
+    engine::QueryView* query(const QString& name, bool openWithModule = true);
     // Opens every view, in creation order.
     void openAll();
 
 private:
     Database* m_database;
     QList<engine::Dataset*> m_views;
+    QList<engine::Dataset*> m_openedWhenUsed;
 };
 
 }  // namespace data

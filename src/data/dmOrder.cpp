@@ -60,7 +60,7 @@ TOrderDM::TOrderDM(QObject* parent)
             copyFields << f.name;
     OrderHeadCopyTable->setFieldList(copyFields);
 
-    JobsSQL = query(QStringLiteral("JobsSQL"));
+    JobsSQL = query(QStringLiteral("JobsSQL"), false);
     JobsSQL->setSql(jobsSqlText());
     using enum engine::FieldType;
     JobsSQL->declareFields({{QStringLiteral("CustomerID"), Text, 13}, {QStringLiteral("ClientID"), Text, 13},
@@ -90,6 +90,13 @@ TOrderDM::~TOrderDM()
     }
     if (OrderDM == this)
         OrderDM = nullptr;
+}
+
+engine::QueryView& TOrderDM::openJobs()
+{
+    if (!JobsSQL->isActive())
+        JobsSQL->open();
+    return *JobsSQL;
 }
 
 QString TOrderDM::jobsSqlText()

@@ -63,6 +63,9 @@ public:
     engine::TableView* RNRTable;
     engine::TableView* TnCTable;
     engine::QueryView* JobsSQL;
+    // JobsSQL, opened on first use: it reads every order with its contact, which at
+    // start-up would cost the time of all the other views together on a large database.
+    engine::QueryView& openJobs();
 
     // The text of JobsSQL, exactly as the query is written.
     static QString jobsSqlText();

@@ -38,6 +38,7 @@ void Dataset::clearFields()
     m_buffer.clear();
     m_original.clear();
     m_changed.clear();
+    m_fieldsAsked.clear();
 }
 
 Field* Dataset::findField(const QString& name) const
@@ -353,7 +354,7 @@ void Dataset::loadCurrent(bool justThisRow)
     // far off) reads just the one row, even when it lands beside a block read before.
     const int block = m_pos / kBlockSize;
     const auto it = m_blocks.constFind(block);
-    const bool fresh = it != m_blocks.constEnd() && it->generation == generation();
+    const bool fresh = it != m_blocks.constEnd() && it->generation == generation() && it->whole;
     const bool walking = m_pos == m_loadedPos + 1 || m_pos == m_loadedPos - 1;
     m_loadedPos = m_pos;
     const QVector<QVariant>* row = nullptr;
@@ -375,23 +376,42 @@ void Dataset::loadCurrent(bool justThisRow)
     m_original = m_buffer;
 }
 
-const QVector<QVariant>* Dataset::cachedRow(int row) const
+const QVector<QVariant>* Dataset::cachedRow(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size())
         return nullptr;
     const int block = row / kBlockSize;
     const quint64 gen = generation();
     auto it = m_blocks.find(block);
-    if (it == m_blocks.end() || it->generation != gen) {
+    const bool fresh = it != m_blocks.end() && it->generation == gen;
+    if (!fresh || !(it->whole || (field >= 0 && it->fields.testBit(field)))) {
+        // A grid asks for one field at a time: the block is read with every field the grid
+        // shows, and those read before, rather than with all the fields of a wide table.
+        QBitArray fields(fieldCount(), field < 0);
+        if (field >= 0) {
+            if (m_fieldsAsked.size() != fieldCount()) {
+                m_fieldsAsked = QBitArray(fieldCount());
+                for (int i = 0; i < fieldCount(); ++i)
+                    if (m_fields[size_t(i)]->isVisible())
+                        m_fieldsAsked.setBit(i);
+            }
+            m_fieldsAsked.setBit(field);
+            fields = m_fieldsAsked;
+            if (fresh)
+                fields |= it->fields;
+        }
         const int from = block * kBlockSize;
         const int to = std::min(m_rows.size(), from + kBlockSize);
         std::vector<qint64> ids;
         ids.reserve(size_t(to - from));
         for (int r = from; r < to; ++r)
             ids.push_back(m_rows.at(r));
-        const auto rows = readRows(ids);
+        const bool whole = fields.count(true) == fieldCount();
+        const auto rows = whole ? readRows(ids) : readFields(ids, fields);
         Block b;
         b.generation = gen;
+        b.fields = fields;
+        b.whole = whole;
         b.rows.reserve(ids.size());
         for (qint64 id : ids)
             b.rows.push_back(rows.value(id));
@@ -417,7 +437,7 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const
         return {};
     if (row == m_pos && isEditing() && m_state == DatasetState::Edit)
         return m_buffer[fieldIndex];
-    const QVector<QVariant>* r = cachedRow(row);
+    const QVector<QVariant>* r = cachedRow(row, fieldIndex);
     return r ? r->at(fieldIndex) : QVariant();
 }
 

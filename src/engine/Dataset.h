@@ -181,6 +181,13 @@ protected:
     virtual const PageReader* pageReader() const { return nullptr; }
     // Values of the view's fields for each id; a missing row is left out.
     virtual QHash<qint64, QVector<QVariant>> readRows(const std::vector<qint64>& ids) const = 0;
+    // The same for the fields marked in `fields` only, the others left invalid (a grid
+    // shows a few of a wide table's fields); a dataset may give whole rows.
+    virtual QHash<qint64, QVector<QVariant>> readFields(const std::vector<qint64>& ids, const QBitArray& fields) const
+    {
+        Q_UNUSED(fields);
+        return readRows(ids);
+    }
     // Whether a row still passes the view's filter and links.
     virtual bool admits(qint64 id) const = 0;
     // Whether a change to these fields can move the row in the view's order.
@@ -249,7 +256,9 @@ private:
         m_positionIndex.clear();
         m_positionScanned = false;
     }
-    const QVector<QVariant>* cachedRow(int row) const;
+    // The row from the block cache, reading its block when the block is not read or lacks
+    // `field` (-1: every field).
+    const QVector<QVariant>* cachedRow(int row, int field = -1) const;
 
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldByName;  // lower-case name -> index
@@ -280,20 +289,26 @@ private:
     // Block cache for valueAt(): block number -> rows, with the change counter they were read at.
     struct Block {
         quint64 generation = 0;
+        QBitArray fields;  // the fields read
+        bool whole = false;  // every field read
         std::vector<QVector<QVariant>> rows;
     };
     static constexpr int kBlockSize = 64;
     static constexpr int kMaxBlocks = 48;
     mutable QHash<int, Block> m_blocks;
+    // The fields read one at a time (by grids) since the view was made: a block is read
+    // with all of them, so that a grid painting its rows reads each block once.
+    mutable QBitArray m_fieldsAsked;
     mutable std::list<int> m_blockOrder;  // most recent first
-    // Row the cursor last read, to tell a walk from a jump; -1 after the rows were fetched
-    // again, so that a view opening on its first row reads the first block.
-    mutable int m_loadedPos = -1;
+    // Row the cursor last read, to tell a walk from a jump; none after the rows were
+    // fetched again, so that a view opening reads its first row alone and a grid showing it
+    // reads the first block with the grid's fields only.
+    mutable int m_loadedPos = -2;
     void dropBlocks() const
     {
         m_blocks.clear();
         m_blockOrder.clear();
-        m_loadedPos = -1;
+        m_loadedPos = -2;
     }
 
     int m_disableCount = 0;

@@ -71,6 +71,7 @@ void TableView::setFieldList(const QStringList& names)
     }
     clearFields();
     m_columnsSql.clear();
+    m_fieldColumns.clear();
     m_quotedFields.clear();
     m_insertSql.clear();
     for (const FieldDef& f : defs)
@@ -464,20 +465,50 @@ QHash<qint64, QVector<QVariant>> TableView::readRows(const std::vector<qint64>& 
         q.finish();
         return out;
     }
+    return readByIds(ids, columns(), [this](const QSqlQuery& q) { return rowFrom(q, 1); });
+}
+
+QHash<qint64, QVector<QVariant>> TableView::readFields(const std::vector<qint64>& ids, const QBitArray& fields) const
+{
+    auto it = m_fieldColumns.constFind(fields);
+    if (it == m_fieldColumns.constEnd()) {
+        QStringList c{col(QString::fromLatin1(kRowIdColumn))};
+        for (int i = 0; i < fieldCount(); ++i)
+            if (fields.testBit(i))
+                c << quotedField(i);
+        it = m_fieldColumns.insert(fields, c.join(QStringLiteral(", ")));
+    }
+    const SqlDialect& d = m_connection->dialect();
+    return readByIds(ids, it.value(), [&](const QSqlQuery& q) {
+        QVector<QVariant> row(fieldCount());
+        int column = 1;
+        for (int i = 0; i < fieldCount(); ++i)
+            if (fields.testBit(i))
+                row[i] = d.fromDb(field(i)->type(), q.value(column++));
+        return row;
+    });
+}
+
+QHash<qint64, QVector<QVariant>> TableView::readByIds(const std::vector<qint64>& ids, const QString& columnsSql,
+                                                      const std::function<QVector<QVariant>(const QSqlQuery&)>& row) const
+{
+    QHash<qint64, QVector<QVariant>> out;
+    const QString table = m_connection->dialect().table(m_table);
+    const QString rid = col(QString::fromLatin1(kRowIdColumn));
     // A few fixed statement sizes (multiples of 8 up to a block) keep the statements
     // prepared, while a short read binds few unused ids.
     for (size_t from = 0; from < ids.size(); from += kReadBlock) {
         const size_t count = std::min(ids.size() - from, size_t(kReadBlock));
         const size_t width = (count + 7) / 8 * 8;
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                .arg(columns(), table, rid, QStringList(qsizetype(width), QStringLiteral("?")).join(QLatin1Char(',')));
+                                .arg(columnsSql, table, rid, QStringList(qsizetype(width), QStringLiteral("?")).join(QLatin1Char(',')));
         QVariantList binds;
         binds.reserve(qsizetype(width));
         for (size_t i = from; i < from + width; ++i)
             binds << (i < from + count ? ids[i] : qint64(-1));
         QSqlQuery& q = m_connection->execCached(sql, binds);
         while (q.next())
-            out.insert(q.value(0).toLongLong(), rowFrom(q, 1));
+            out.insert(q.value(0).toLongLong(), row(q));
         q.finish();
     }
     return out;

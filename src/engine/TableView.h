@@ -55,6 +55,7 @@ public:
 protected:
     std::vector<qint64> fetchIds() override;
     QHash<qint64, QVector<QVariant>> readRows(const std::vector<qint64>& ids) const override;
+    QHash<qint64, QVector<QVariant>> readFields(const std::vector<qint64>& ids, const QBitArray& fields) const override;
     bool admits(qint64 id) const override;
     bool ordersBy(const QBitArray& changed) const override;
     qint64 writeInsert(const QVector<QVariant>& values, const QBitArray& assigned) override;
@@ -94,6 +95,9 @@ private:
     // appendRows' writing; gives the row to end on, or 0 when the cursor is there already.
     qint64 writeRows(const QList<Field*>& targets, const QList<QVariantList>& values);
     QString columns() const;
+    // Rows by identity, a block at a time, each made by `row` from the query's columns.
+    QHash<qint64, QVector<QVariant>> readByIds(const std::vector<qint64>& ids, const QString& columnsSql,
+                                               const std::function<QVector<QVariant>(const QSqlQuery&)>& row) const;
     // The SQL spelling of the view's field at `index`, worked out once.
     const QString& quotedField(int index) const;
     QString col(const QString& field) const;
@@ -126,6 +130,7 @@ private:
     mutable QStringList m_quotedFields;
     mutable QHash<QBitArray, QString> m_insertSql;
     mutable QString m_columnsSql;  // what columns() gives, kept for the current field list
+    mutable QHash<QBitArray, QString> m_fieldColumns;  // the columns of each set of fields read
     // A row read by a locate, handed to the cursor so it is not read twice.
     mutable std::optional<std::pair<qint64, QVector<QVariant>>> m_prefetched;
     mutable quint64 m_prefetchedAt = 0;

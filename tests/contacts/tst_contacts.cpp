@@ -141,7 +141,7 @@ class TestContacts : public QObject {
         addOrder(QStringLiteral("240501/000004"), QStringLiteral("One off"), false);
         addOrderLine(QStringLiteral("240501/000003"), QStringLiteral("Headstone"));
         addOrderLine(QStringLiteral("240501/000002"), QStringLiteral("Kerbs"));
-        dm().JobsSQL->refresh();
+        dm().openJobs().refresh();
         return p;
     }
 

@@ -265,7 +265,7 @@ private slots:
             o.setValue(QStringLiteral("ClientID"), client);
             o.post();
         }
-        OrderDM->JobsSQL->refresh();
+        OrderDM->openJobs().refresh();
         QCOMPARE(OrderDM->JobsSQL->recordCount(), 1);
         QCOMPARE(OrderDM->JobsSQL->fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("Mrs Jones"));
         OrderDM->JobsSQL->setFilter(QStringLiteral("(CustomerID = ") + engine::quoteFilterValue(customer)
