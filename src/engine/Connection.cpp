@@ -448,8 +448,28 @@ QStringList Connection::missingFields(const TableDef& def)
     return missing;
 }
 
+namespace {
+
+QString wholeKey(const TableDef& def)
+{
+    return def.sqlName().toLower() + QLatin1Char('/') + QString::number(def.fields.size());
+}
+
+}  // namespace
+
+bool Connection::foundWhole(const TableDef& def) const
+{
+    return m_foundWhole.contains(wholeKey(def));
+}
+
+void Connection::markFoundWhole(const TableDef& def)
+{
+    m_foundWhole.insert(wholeKey(def));
+}
+
 void Connection::createTable(const TableDef& def)
 {
+    m_foundWhole.clear();
     exec(m_dialect->createTableSql(def));
     for (const QString& sql : m_dialect->createIndexSql(def))
         exec(sql);
@@ -458,6 +478,7 @@ void Connection::createTable(const TableDef& def)
 
 void Connection::addField(const TableDef& def, const FieldDef& field)
 {
+    m_foundWhole.clear();
     exec(m_dialect->addColumnSql(def, field));
     touch(def.sqlName());
 }
@@ -471,6 +492,7 @@ void Connection::createMissingIndexes(const TableDef& def)
 
 void Connection::dropTable(const TableDef& def)
 {
+    m_foundWhole.clear();
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect->table(def)));
     touch(def.sqlName());
 }

@@ -7,6 +7,7 @@
 #include "engine/SqlDialect.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -78,6 +79,11 @@ public:
     // Schema
     bool hasTable(const TableDef& def);
     QStringList missingFields(const TableDef& def);
+    // Whether a view found the table with every field of `def` before: a table does not
+    // lose fields while the program runs, so views opened over it later need not ask the
+    // database's catalogue again (what the schema calls here forgets it).
+    bool foundWhole(const TableDef& def) const;
+    void markFoundWhole(const TableDef& def);
     void createTable(const TableDef& def);
     // Adds one field of `def` to the table as it is stored; its rows read it empty.
     void addField(const TableDef& def, const FieldDef& field);
@@ -122,6 +128,7 @@ private:
     bool sqliteFileGone() const;
 
     ConnectionParams m_params;
+    QSet<QString> m_foundWhole;  // tables a view found with all its fields
     QString m_sqliteFile;  // absolute, so a change of working folder does not move it
     QString m_name;
     std::unique_ptr<SqlDialect> m_dialect;

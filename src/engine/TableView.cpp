@@ -403,6 +403,10 @@ void TableView::prepareOpen()
 {
     if (m_schemaChecked)
         return;
+    if (m_connection->foundWhole(m_table)) {
+        m_schemaChecked = true;
+        return;
+    }
     if (!m_connection->hasTable(m_table))
         throw DbError(QStringLiteral("The table %1 is missing from %2.")
                           .arg(m_table.fileName, m_connection->params().describe()));
@@ -415,6 +419,8 @@ void TableView::prepareOpen()
         throw DbError(QStringLiteral("The table %1 in %2 lacks the fields %3.")
                           .arg(m_table.fileName, m_connection->params().describe(), used.join(QStringLiteral(", "))));
     m_schemaChecked = true;
+    if (missing.isEmpty())
+        m_connection->markFoundWhole(m_table);
 }
 
 QString TableView::recordFilterColumns() const
