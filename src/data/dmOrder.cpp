@@ -59,6 +59,8 @@ TOrderDM::TOrderDM(QObject* parent)
             && f.name != QLatin1String("FootstoneSize"))
             copyFields << f.name;
     OrderHeadCopyTable->setFieldList(copyFields);
+    // The board points it at the order under the mouse or the click, anywhere in the list.
+    OrderHeadCopyTable->setWholeListForLookups(true);
 
     JobsSQL = query(QStringLiteral("JobsSQL"), false);
     JobsSQL->setSql(jobsSqlText());

@@ -144,7 +144,8 @@ void Dataset::requireEditing(const QString& field) const
 
 void Dataset::fetchRows()
 {
-    if (const PageReader* reader = pageReader())
+    const PageReader* reader = m_readWhole ? nullptr : pageReader();
+    if (reader)
         m_rows.open(reader);
     else
         m_rows.setAll(fetchIds());
@@ -188,12 +189,22 @@ qint64 Dataset::rowIdAt(int row) const
     return m_rows.at(row);
 }
 
-int Dataset::positionOf(qint64 id) const
+int Dataset::positionOf(qint64 id)
 {
     if (id == 0)
         return -1;
-    if (m_rows.paged())
-        return m_rows.locate(id);
+    if (m_rows.paged()) {
+        const int held = m_rows.findHeld(id);
+        if (held >= 0)
+            return held;
+        // A row outside the pages read: its place is found in the whole list, read once
+        // until the view reads its rows again (for good, for a view used for look-ups).
+        // Counting the rows before it would cost as much on every look-up.
+        m_readWhole = m_lookupView;
+        m_rows.setAll(fetchIds());
+        idsFetched();
+        dropPositionIndex();
+    }
     const std::vector<qint64>& ids = m_rows.all();
     if (naturalOrder()) {
         const auto it = std::lower_bound(ids.begin(), ids.end(), id);

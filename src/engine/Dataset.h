@@ -114,6 +114,11 @@ public:
     bool isFiltered() const { return m_filtered; }
     // A per-row test in code, on top of the filter text; `fields` are those it reads.
     void setRecordFilter(RecordFilter filter, const QStringList& fields);
+    // For a view the program mostly looks rows up in by key, one at a time and anywhere in
+    // the list (no grid shows it): the first look-up of a row outside the pages read reads
+    // the whole list of identities, and the view keeps reading it whole from then on, so
+    // each later look-up finds the row's place in memory instead of counting it.
+    void setWholeListForLookups(bool on) { m_lookupView = on; }
     void clearRecordFilter();
 
     // ---- search
@@ -238,7 +243,7 @@ private:
     void startInsert(bool appending);
     void notifyLayout();
     void notifyCurrent();
-    int positionOf(qint64 id) const;
+    int positionOf(qint64 id);
     // Another view of this program changed the table since the rows were fetched: fetch
     // them again, staying on the current row.
     void syncWithTable();
@@ -266,6 +271,8 @@ private:
 
     DatasetState m_state = DatasetState::Inactive;
     RowPages m_rows;
+    bool m_lookupView = false;  // see setWholeListForLookups()
+    bool m_readWhole = false;   // a look-up has asked for the whole list
     quint64 m_idsGeneration = 0;  // the table's change counter when m_ids was fetched
     mutable QHash<qint64, int> m_positionIndex;
     mutable bool m_positionScanned = false;  // one look-up made by a scan since the rows were fetched

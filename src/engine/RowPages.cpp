@@ -76,30 +76,6 @@ int RowPages::findHeld(qint64 id) const
     return -1;
 }
 
-int RowPages::locate(qint64 id) const
-{
-    if (id == 0)
-        return -1;
-    const int held = findHeld(id);
-    if (held >= 0 || !m_reader)
-        return held;
-    const std::optional<RowKey> key = m_reader->keyOf(id);
-    if (!key)
-        return -1;
-    const int pos = positionByKey(*key, m_count);
-    if (pos < 0 || pos >= m_count)
-        return -1;
-    // The row and the page after it, so that walking on from it reads nothing more.
-    IdPage page = m_reader->readPage(PageFrom::After, *key, 0, std::min(kPageSize - 1, m_count - pos - 1));
-    Run run{pos, {id}, *key, *key};
-    if (!page.ids.empty()) {
-        run.ids.insert(run.ids.end(), page.ids.begin(), page.ids.end());
-        run.lastKey = std::move(page.lastKey);
-    }
-    addRun(std::move(run));
-    return pos;
-}
-
 int RowPages::positionByKey(const RowKey& key, int total) const
 {
     // Counted from whichever end of the list is nearer, both sides a little further each

@@ -7,7 +7,8 @@
 // first used, and places a row it writes by the row's keys, so opening, moving and posting
 // cost the same over a thousand rows or a million. Pages next to one another are read by
 // keys (the rows after the last one held, or before the first); a far jump reads from the
-// end of the list or, when nothing better is known, from an offset.
+// end of the list or, when nothing better is known, from an offset. Finding a row by its
+// identity outside the pages read is left to the view (it reads the whole list).
 //
 // A view that must test each row in code, and a query read whole, hold every identity.
 
@@ -65,9 +66,6 @@ public:
     qint64 at(int pos) const;
     // Position of `id` among the identities held, or -1.
     int findHeld(qint64 id) const;
-    // Position of `id` anywhere in the view (reading the page around it), or -1 when the
-    // view does not admit it.
-    int locate(qint64 id) const;
 
     // The row at `pos` left the view.
     void erase(int pos);

@@ -307,13 +307,16 @@ QString TableView::orderBy() const
     return orderBy(false);
 }
 
-QString TableView::orderBy(bool reverse) const
+QString TableView::orderBy(bool reverse, bool plainFirst) const
 {
     const SqlDialect& d = m_connection->dialect();
     QStringList terms;
     for (const QString& f : m_orderFields) {
         const FieldDef* fd = m_table.field(f);
-        terms << d.orderTerm(col(f), fd ? fd->type : FieldType::Text, reverse);
+        if (plainFirst && terms.isEmpty())
+            terms << keyTerms().constFirst() + (reverse ? QStringLiteral(" DESC") : QString());
+        else
+            terms << d.orderTerm(col(f), fd ? fd->type : FieldType::Text, reverse);
     }
     const QString rid = col(QString::fromLatin1(kRowIdColumn));
     terms << (reverse ? rid + QStringLiteral(" DESC") : rid);
@@ -592,6 +595,7 @@ std::vector<TableView::KeyRange> TableView::keyRanges(const RowKey& key, bool af
     // from the key on rather than from its start.
     if (after) {
         KeyRange r;
+        r.firstTermUniform = true;
         r.binds << key.value(0);
         r.sql = terms[0] + QStringLiteral(" >= ? AND ");
         r.sql += beyond(0, true, r.binds);
@@ -601,8 +605,10 @@ std::vector<TableView::KeyRange> TableView::keyRanges(const RowKey& key, bool af
     // Before a key: the rows whose first term is empty (they come first), then the others.
     KeyRange empties;
     empties.sql = terms[0] + QStringLiteral(" IS NULL");
+    empties.firstTermUniform = true;
     ranges.push_back(empties);
     KeyRange r;
+    r.firstTermUniform = true;
     r.binds << key.value(0) << key.value(0);
     r.sql = QStringLiteral("%1 <= ? AND (%1 < ? OR (%1 = ? AND ").arg(terms[0]);
     r.binds << key.value(0);
@@ -645,8 +651,9 @@ IdPage TableView::readPage(PageFrom from, const RowKey& key, int offset, int lim
     const QString where = whereSql(binds);
     const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                .arg(keyColumns(), m_connection->dialect().table(m_table), where);
-    const auto run = [&](const QString& extra, const QVariantList& extraBinds, bool reverse, int n, int skip) {
-        QString sql = select + extra + QStringLiteral(" ORDER BY ") + orderBy(reverse) + QStringLiteral(" LIMIT ?");
+    const auto run = [&](const QString& extra, const QVariantList& extraBinds, bool reverse, int n, int skip,
+                         bool plainFirst = false) {
+        QString sql = select + extra + QStringLiteral(" ORDER BY ") + orderBy(reverse, plainFirst) + QStringLiteral(" LIMIT ?");
         QVariantList all = binds;
         all << extraBinds << n;
         if (skip > 0) {
@@ -661,14 +668,15 @@ IdPage TableView::readPage(PageFrom from, const RowKey& key, int offset, int lim
     case PageFrom::Last: return run(QString(), {}, true, limit, 0);
     case PageFrom::After: {
         const KeyRange r = keyRanges(key, true).front();
-        return run(QStringLiteral(" AND ") + r.sql, r.binds, false, limit, 0);
+        return run(QStringLiteral(" AND ") + r.sql, r.binds, false, limit, 0, r.firstTermUniform);
     }
     case PageFrom::Before: {
         // Read backwards from the key, range by range.
         const std::vector<KeyRange> ranges = keyRanges(key, false);
         IdPage page;
         for (auto r = ranges.rbegin(); r != ranges.rend() && int(page.ids.size()) < limit; ++r) {
-            IdPage part = run(QStringLiteral(" AND ") + r->sql, r->binds, true, limit - int(page.ids.size()), 0);
+            IdPage part = run(QStringLiteral(" AND ") + r->sql, r->binds, true, limit - int(page.ids.size()), 0,
+                              r->firstTermUniform);
             if (part.ids.empty())
                 continue;
             if (page.ids.empty()) {

@@ -81,6 +81,9 @@ private:
     struct KeyRange {
         QString sql;
         QVariantList binds;
+        // The first order term is all empty or never empty in the range, so where empty
+        // values sort makes no difference to it.
+        bool firstTermUniform = false;
     };
     // The rows after `key` (one range), or before it (one or two ranges, in the view's
     // order), so that each range can be read along an index.
@@ -90,7 +93,10 @@ private:
     QStringList keyTerms() const;
     QString keyColumns() const;
     // ORDER BY of the view's order, or of its reverse.
-    QString orderBy(bool reverse) const;
+    // ORDER BY of the view's order, or of its reverse; `plainFirst` leaves out where empty
+    // values of the first term go (for a range where that cannot matter), so that an
+    // index on it, built with the default placing of empty values, gives the order.
+    QString orderBy(bool reverse, bool plainFirst = false) const;
     IdPage pageFrom(QSqlQuery& q, bool reversed) const;
     // appendRows' writing; gives the row to end on, or 0 when the cursor is there already.
     qint64 writeRows(const QList<Field*>& targets, const QList<QVariantList>& values);

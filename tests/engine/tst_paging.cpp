@@ -230,6 +230,26 @@ private slots:
         }
     }
 
+    void lookupViewReadsTheWholeListOnce()
+    {
+        const Shape s{QStringLiteral("DueDate"), QStringLiteral("(IsActive = True)")};
+        const std::vector<qint64> expected = wholeList(conn, s);
+        const int n = int(expected.size());
+        auto v = std::make_unique<TableView>(conn, pagedTable());
+        shape(*v, s);
+        v->setWholeListForLookups(true);
+        v->open();
+        QCOMPARE(v->heldRowIds(), size_t(RowPages::kPageSize));
+        QVERIFY(v->gotoRowId(expected[5]));  // within the page: nothing more read
+        QCOMPARE(v->heldRowIds(), size_t(RowPages::kPageSize));
+        QVERIFY(v->gotoRowId(expected[size_t(n - 2)]));
+        QCOMPARE(v->recNo(), n - 2);
+        QCOMPARE(v->heldRowIds(), size_t(n));
+        v->refresh();
+        QCOMPARE(v->heldRowIds(), size_t(n));
+        QCOMPARE(v->recNo(), n - 2);
+    }
+
     void postsPlaceRowsByTheirKeys_data() { addShapes(); }
     void postsPlaceRowsByTheirKeys()
     {
