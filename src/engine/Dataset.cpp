@@ -365,7 +365,7 @@ void Dataset::loadCurrent(bool justThisRow)
     // far off) reads just the one row, even when it lands beside a block read before.
     const int block = m_pos / kBlockSize;
     const auto it = m_blocks.constFind(block);
-    const bool fresh = it != m_blocks.constEnd() && it->generation == generation() && it->whole;
+    const bool fresh = it != m_blocks.constEnd() && it->generation == generation() && it->whole();
     const bool walking = m_pos == m_loadedPos + 1 || m_pos == m_loadedPos - 1;
     m_loadedPos = m_pos;
     const QVector<QVariant>* row = nullptr;
@@ -395,7 +395,7 @@ const QVector<QVariant>* Dataset::cachedRow(int row, int field) const
     const quint64 gen = generation();
     auto it = m_blocks.find(block);
     const bool fresh = it != m_blocks.end() && it->generation == gen;
-    if (!fresh || !(it->whole || (field >= 0 && it->fields.testBit(field)))) {
+    if (!fresh || !(it->whole() || (field >= 0 && it->fields.testBit(field)))) {
         // A grid asks for one field at a time: the block is read with every field the grid
         // shows, and those read before, rather than with all the fields of a wide table.
         QBitArray fields(fieldCount(), field < 0);
@@ -417,12 +417,10 @@ const QVector<QVariant>* Dataset::cachedRow(int row, int field) const
         ids.reserve(size_t(to - from));
         for (int r = from; r < to; ++r)
             ids.push_back(m_rows.at(r));
-        const bool whole = fields.count(true) == fieldCount();
-        const auto rows = whole ? readRows(ids) : readFields(ids, fields);
+        const auto rows = fields.count(true) == fieldCount() ? readRows(ids) : readFields(ids, fields);
         Block b;
         b.generation = gen;
         b.fields = fields;
-        b.whole = whole;
         b.rows.reserve(ids.size());
         for (qint64 id : ids)
             b.rows.push_back(rows.value(id));
@@ -691,21 +689,26 @@ void Dataset::post()
         const QBitArray changed = m_changed;
         writeUpdate(id, m_buffer, changed);
         m_state = DatasetState::Browse;
-        if (!admits(id)) {
-            // The row left the view: the cursor moves on to the row after it.
+        // A row whose place in the order may have changed is placed again, which tells
+        // whether the view still admits it as well; any other row is only asked that.
+        int placed = m_pos;
+        if (ordersBy(changed)) {
             m_rows.erase(m_pos);
-            dropPositionIndex();
+            placed = placeNewRow(id);
+        } else if (!admits(id)) {
+            m_rows.erase(m_pos);
+            placed = -1;
+        }
+        dropPositionIndex();
+        if (placed >= 0) {
+            m_pos = placed;
+        } else {
+            // The row left the view: the cursor moves on to the row after it.
             if (m_pos >= m_rows.size()) {
                 m_pos = m_rows.size() - 1;
                 m_eof = true;
             }
             m_bof = m_rows.empty();
-        } else if (ordersBy(changed)) {
-            m_rows.erase(m_pos);
-            dropPositionIndex();
-            m_pos = placeNewRow(id);
-            if (m_pos < 0)
-                m_pos = m_rows.empty() ? -1 : 0;
         }
     }
     dropBlocks();

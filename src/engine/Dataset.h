@@ -297,8 +297,8 @@ private:
     struct Block {
         quint64 generation = 0;
         QBitArray fields;  // the fields read
-        bool whole = false;  // every field read
         std::vector<QVector<QVariant>> rows;
+        bool whole() const { return fields.count(true) == fields.size(); }
     };
     static constexpr int kBlockSize = 64;
     static constexpr int kMaxBlocks = 48;

@@ -64,10 +64,6 @@ qint64 RowPages::at(int pos) const
 
 int RowPages::findHeld(qint64 id) const
 {
-    if (!m_reader) {
-        const auto it = std::find(m_all.begin(), m_all.end(), id);
-        return it == m_all.end() ? -1 : int(it - m_all.begin());
-    }
     for (const Run& r : m_runs) {
         const auto it = std::find(r.ids.begin(), r.ids.end(), id);
         if (it != r.ids.end())

@@ -64,7 +64,8 @@ public:
     // The identity at `pos`, reading its page when it is not held; 0 when the database no
     // longer has a row there.
     qint64 at(int pos) const;
-    // Position of `id` among the identities held, or -1.
+    // Position of `id` among the pages held, or -1 (a list held whole is searched by
+    // the view, which keeps an index of it).
     int findHeld(qint64 id) const;
 
     // The row at `pos` left the view.
